@@ -1,0 +1,139 @@
+// The DC6 file layout as this program reads and writes it, and the run-stream codes.
+//
+// Every number is a little-endian int32 (signed, 32 bits); offsets count from the first byte
+// of the file unless said otherwise.
+//
+//   offset  size  contents
+//   0       24    Dc6Header
+//   24      1024  frame_pointers: 256 int32, entry i = offset of frame i's Dc6FrameHeader
+//   1048    ...   the frames, frame 0 to 255 in order (a reader finds them only through the table)
+//
+// Dc6Header (24 bytes), as written: 06 00 00 00 01 00 00 00 00 00 00 00 EE EE EE EE
+//                                   01 00 00 00 00 01 00 00
+//   0  fixed_a               6           not read
+//   4  fixed_b               1           not read
+//   8  fixed_c               0           not read
+//   12 fixed_fill            EE EE EE EE not read
+//   16 direction_count       1           a font has exactly 1
+//   20 frames_per_direction  256         a font has exactly 256
+//
+// A frame: Dc6FrameHeader (32 bytes), its run stream (data_length bytes), three 0xEE bytes.
+//   0  reserved_a            0           not read
+//   4  width                 cell width  every frame of a font has frame 0's value
+//   8  height                cell height every frame of a font has frame 0's value
+//   12 offset_x              0           a font has 0
+//   16 offset_y              0           a font has 0
+//   20 reserved_b            0           not read
+//   24 next_frame_offset     offset just after this frame's terminator bytes; not read
+//   28 data_length           bytes of run stream, code and pixel bytes; terminators excluded
+//
+// Run stream: the cursor starts at column 0 of the bottom row (height - 1) and moves up.
+//   0x80        1000 0000  end of row: column = 0, row = row - 1
+//   0x81..0xFF  1nnn nnnn  skip: column += n (1..127 background pixels, left untouched)
+//   0x01..0x7F  0nnn nnnn  literal run: the next n bytes are pixel indices, left to right
+//   0x00        0000 0000  empty literal run: nothing
+// Length rule: a code byte is read only while the count of stream bytes consumed so far is
+// below data_length (signed); a literal run whose count byte was read is read whole.
+#ifndef DEDEVUZ_DC6_DC6_FORMAT_H
+#define DEDEVUZ_DC6_DC6_FORMAT_H
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t kDc6HeaderSize = 24;
+constexpr std::size_t kDc6FrameCount = 256;
+constexpr std::size_t kDc6PointerTableOffset = kDc6HeaderSize;
+constexpr std::size_t kDc6FirstFrameOffset = kDc6PointerTableOffset + 4 * kDc6FrameCount;  // 1048
+constexpr std::size_t kDc6FrameHeaderSize = 32;
+constexpr std::size_t kDc6TerminatorSize = 3;
+
+constexpr std::uint8_t kDc6EndOfRow = 0x80;       // 1000 0000
+constexpr std::uint8_t kDc6SkipFlag = 0x80;       // 1nnn nnnn with n >= 1: skip n pixels
+constexpr std::uint8_t kDc6MaxRun = 0x7F;         // longest skip or literal run, 127 pixels
+constexpr std::uint8_t kDc6TerminatorByte = 0xEE;
+
+struct Dc6Header {
+  std::int32_t fixed_a;
+  std::int32_t fixed_b;
+  std::int32_t fixed_c;
+  std::uint8_t fixed_fill[4];
+  std::int32_t direction_count;
+  std::int32_t frames_per_direction;
+};
+
+struct Dc6FrameHeader {
+  std::int32_t reserved_a;
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t offset_x;
+  std::int32_t offset_y;
+  std::int32_t reserved_b;
+  std::int32_t next_frame_offset;
+  std::int32_t data_length;
+};
+
+// The values every file written by this program carries.
+constexpr Dc6Header kDc6FontHeader = {6, 1, 0, {0xEE, 0xEE, 0xEE, 0xEE}, 1, 256};
+
+inline std::int32_t load_le32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
+                                   static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 |
+                                   static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+inline void store_le32(std::uint8_t* p, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+// The caller has made sure that kDc6HeaderSize bytes lie at p.
+inline Dc6Header read_dc6_header(const std::uint8_t* p) {
+  Dc6Header h;
+  h.fixed_a = load_le32(p);
+  h.fixed_b = load_le32(p + 4);
+  h.fixed_c = load_le32(p + 8);
+  for (int i = 0; i < 4; ++i) h.fixed_fill[i] = p[12 + i];
+  h.direction_count = load_le32(p + 16);
+  h.frames_per_direction = load_le32(p + 20);
+  return h;
+}
+
+inline void write_dc6_header(std::uint8_t* p, const Dc6Header& h) {
+  store_le32(p, h.fixed_a);
+  store_le32(p + 4, h.fixed_b);
+  store_le32(p + 8, h.fixed_c);
+  for (int i = 0; i < 4; ++i) p[12 + i] = h.fixed_fill[i];
+  store_le32(p + 16, h.direction_count);
+  store_le32(p + 20, h.frames_per_direction);
+}
+
+// The caller has made sure that kDc6FrameHeaderSize bytes lie at p.
+inline Dc6FrameHeader read_dc6_frame_header(const std::uint8_t* p) {
+  Dc6FrameHeader f;
+  f.reserved_a = load_le32(p);
+  f.width = load_le32(p + 4);
+  f.height = load_le32(p + 8);
+  f.offset_x = load_le32(p + 12);
+  f.offset_y = load_le32(p + 16);
+  f.reserved_b = load_le32(p + 20);
+  f.next_frame_offset = load_le32(p + 24);
+  f.data_length = load_le32(p + 28);
+  return f;
+}
+
+inline void write_dc6_frame_header(std::uint8_t* p, const Dc6FrameHeader& f) {
+  store_le32(p, f.reserved_a);
+  store_le32(p + 4, f.width);
+  store_le32(p + 8, f.height);
+  store_le32(p + 12, f.offset_x);
+  store_le32(p + 16, f.offset_y);
+  store_le32(p + 20, f.reserved_b);
+  store_le32(p + 24, f.next_frame_offset);
+  store_le32(p + 28, f.data_length);
+}
+
+#endif  // DEDEVUZ_DC6_DC6_FORMAT_H

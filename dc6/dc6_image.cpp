@@ -1,0 +1,87 @@
+#include "dc6/dc6_image.h"
+
+#include <cstdio>
+
+#include "dc6/file_io.h"
+
+Dc6Image load_dc6_file(const std::string& path) {
+  Dc6Image image;
+  long size = 0;
+  switch (read_whole_file(path, image.bytes, size)) {
+    case ReadResult::ok:
+      break;
+    case ReadResult::cannot_open:
+      std::fprintf(stderr, "can't open dc6 file \"%s\"\n", path.c_str());
+      std::fflush(stderr);
+      break;
+    case ReadResult::no_memory:
+      std::fprintf(stderr, "not enough mem (%li) for loading \"%s\" in mem", size, path.c_str());
+      std::fflush(stderr);
+      break;
+  }
+  return image;
+}
+
+Dc6Image dc6_image_from_bytes(const std::uint8_t* data, std::size_t size) {
+  Dc6Image image;
+  if (reserve_bytes(image.bytes, size)) append_bytes(image.bytes, data, size);
+  return image;
+}
+
+bool dc6_run_stream_fits(const std::uint8_t* stream, std::size_t available,
+                         std::int32_t data_length) {
+  // k may pass data_length by up to 127 (a literal run is read whole), so 64 bits.
+  std::int64_t k = 0;
+  const auto limit = static_cast<std::int64_t>(available);
+  while (k < data_length) {
+    if (k >= limit) return false;
+    const std::uint8_t code = stream[k++];
+    if (code >= 0x01 && code <= kDc6MaxRun) {
+      k += code;
+      if (k > limit) return false;
+    }
+  }
+  return true;
+}
+
+bool check_dc6_font(const Dc6Image& image, std::int32_t& cell_width, std::int32_t& cell_height) {
+  const std::uint8_t* bytes = image.bytes.data.get();
+  const std::size_t size = image.bytes.size;
+  if (bytes == nullptr || size < kDc6FirstFrameOffset) return false;
+
+  const Dc6Header header = read_dc6_header(bytes);
+  if (header.direction_count != 1) return false;
+  if (header.frames_per_direction != static_cast<std::int32_t>(kDc6FrameCount)) return false;
+
+  // Frames often share one header; a stream already found to fit need not be walked again.
+  std::int32_t checked[kDc6FrameCount];
+  std::size_t checked_count = 0;
+
+  for (std::size_t i = 0; i < kDc6FrameCount; ++i) {
+    const std::int32_t pointer = dc6_frame_pointer(image, i);
+    if (pointer < 0 || static_cast<std::size_t>(pointer) > size - kDc6FrameHeaderSize) {
+      return false;
+    }
+    const Dc6FrameHeader frame = read_dc6_frame_header(bytes + pointer);
+    if (i == 0) {
+      cell_width = frame.width;
+      cell_height = frame.height;
+      if (cell_width <= 0 || cell_height <= 0) return false;
+    } else {
+      if (frame.width != cell_width) return false;
+      if (frame.height != cell_height) return false;
+    }
+    if (frame.offset_x != 0) return false;
+    if (frame.offset_y != 0) return false;
+
+    bool seen = false;
+    for (std::size_t j = 0; j < checked_count && !seen; ++j) seen = checked[j] == pointer;
+    if (seen) continue;
+    const std::size_t stream_start = static_cast<std::size_t>(pointer) + kDc6FrameHeaderSize;
+    if (!dc6_run_stream_fits(bytes + stream_start, size - stream_start, frame.data_length)) {
+      return false;
+    }
+    checked[checked_count++] = pointer;
+  }
+  return true;
+}

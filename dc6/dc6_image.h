@@ -1,0 +1,41 @@
+// A whole DC6 file held in memory, its loader, and the check that it is a well-formed font.
+#ifndef DEDEVUZ_DC6_DC6_IMAGE_H
+#define DEDEVUZ_DC6_DC6_IMAGE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "dc6/dc6_format.h"
+#include "dc6/owned_bytes.h"
+
+// The file's bytes, unchanged, with their count; a null `bytes.data` is "no image".
+struct Dc6Image {
+  OwnedBytes bytes;
+};
+
+// Reads the whole file at `path`. On failure writes "can't open dc6 file ..." or
+// "not enough mem ..." to standard error, flushes it, and answers an image with no data.
+Dc6Image load_dc6_file(const std::string& path);
+
+// An image over a copy of the given bytes (for building images in memory); no data when out
+// of memory.
+Dc6Image dc6_image_from_bytes(const std::uint8_t* data, std::size_t size);
+
+// True when the image is a font: one direction of 256 frames, all of frame 0's width and
+// height (both at least 1), no frame offsets, and a file that holds every frame header and
+// every run stream it points to. On true the outputs hold the cell size; on false they may
+// hold frame 0's sizes or be untouched.
+bool check_dc6_font(const Dc6Image& image, std::int32_t& cell_width, std::int32_t& cell_height);
+
+// Offset of frame i's header, from the pointer table (the image holds the table).
+inline std::int32_t dc6_frame_pointer(const Dc6Image& image, std::size_t i) {
+  return load_le32(image.bytes.data.get() + kDc6PointerTableOffset + 4 * i);
+}
+
+// True when the run stream of `data_length` at `stream`, read by the length rule, lies wholly
+// within the `available` bytes that follow its start.
+bool dc6_run_stream_fits(const std::uint8_t* stream, std::size_t available,
+                         std::int32_t data_length);
+
+#endif  // DEDEVUZ_DC6_DC6_IMAGE_H

@@ -1,0 +1,142 @@
+#include "dc6/font_writer.h"
+
+#include <cstring>
+
+#include "dc6/file_io.h"
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// Index of the first byte in a word, in memory order, of the set bits in `mask`.
+inline std::int32_t first_marked_byte(std::uint64_t mask) {
+  return static_cast<std::int32_t>(__builtin_ctzll(mask) / 8);
+}
+
+// Count of background (0) pixels from p onward, at most n. Eight pixels at a time.
+inline std::int32_t count_background(const std::uint8_t* p, std::int32_t n) {
+  std::int32_t i = 0;
+  if (kLittleEndian) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      if (v != 0) return i + first_marked_byte(v);
+    }
+  }
+  while (i < n && p[i] == 0) ++i;
+  return i;
+}
+
+// Count of glyph (non-zero) pixels from p onward, at most n.
+inline std::int32_t count_glyph(const std::uint8_t* p, std::int32_t n) {
+  std::int32_t i = 0;
+  if (kLittleEndian) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      // Marks the lowest zero byte exactly (marks above it may be false, and are ignored).
+      const std::uint64_t zeros = (v - kOnes) & ~v & kHighs;
+      if (zeros != 0) return i + first_marked_byte(zeros);
+    }
+  }
+  while (i < n && p[i] != 0) ++i;
+  return i;
+}
+
+}  // namespace
+
+std::size_t glyph_runs_capacity(std::int32_t width, std::int32_t height) {
+  if (width < 0) width = 0;
+  if (height < 0) height = 0;
+  // The costliest row alternates single glyph and background pixels: 3 bytes for every 2
+  // pixels, plus the end-of-row code.
+  const auto w = static_cast<std::size_t>(width);
+  return static_cast<std::size_t>(height) * (w + w / 2 + 2) + kDc6TerminatorSize;
+}
+
+std::size_t encode_glyph_runs(std::uint8_t* out, const GlyphSheet* sheet, std::int32_t x,
+                              std::int32_t y, std::int32_t width, std::int32_t height) {
+  if (x < 0 || y < 0 || width < 0 || height < 0 ||
+      static_cast<std::int64_t>(x) + width > sheet->w ||
+      static_cast<std::int64_t>(y) + height > sheet->h) {
+    return 0;
+  }
+  std::uint8_t* o = out;
+  for (std::int32_t r = height - 1; r >= 0; --r) {
+    const std::uint8_t* row = sheet->line[y + r] + x;
+    std::int32_t col = 0;
+    for (;;) {
+      std::int32_t n = count_background(row + col, width - col);
+      if (col + n == width) {  // background to the end of the row is never written
+        *o++ = kDc6EndOfRow;
+        break;
+      }
+      col += n;
+      for (; n >= kDc6MaxRun; n -= kDc6MaxRun) *o++ = kDc6SkipFlag | kDc6MaxRun;
+      if (n > 0) *o++ = static_cast<std::uint8_t>(kDc6SkipFlag | n);
+
+      std::int32_t m = count_glyph(row + col, width - col);
+      while (m > 0) {
+        const std::int32_t run = m < kDc6MaxRun ? m : kDc6MaxRun;
+        *o++ = static_cast<std::uint8_t>(run);
+        std::memcpy(o, row + col, static_cast<std::size_t>(run));
+        o += run;
+        col += run;
+        m -= run;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < kDc6TerminatorSize; ++i) *o++ = kDc6TerminatorByte;
+  return static_cast<std::size_t>(o - out);
+}
+
+Dc6Image build_dc6_font(const GlyphSheet* sheet, std::int32_t cell_width,
+                        std::int32_t cell_height) {
+  Dc6Image font;
+  if (cell_width < 0 || cell_height < 0 ||
+      static_cast<std::int64_t>(cell_width) * kSheetCells > sheet->w ||
+      static_cast<std::int64_t>(cell_height) * kSheetCells > sheet->h) {
+    return font;
+  }
+  const std::size_t frame_capacity =
+      kDc6FrameHeaderSize + glyph_runs_capacity(cell_width, cell_height);
+  // Reserved, not touched: only the pages actually written become resident.
+  if (!reserve_bytes(font.bytes, kDc6FirstFrameOffset + kDc6FrameCount * frame_capacity)) {
+    return font;
+  }
+  std::uint8_t* file = font.bytes.data.get();
+  write_dc6_header(file, kDc6FontHeader);
+
+  std::size_t position = kDc6FirstFrameOffset;
+  for (std::size_t b = 0; b < kDc6FrameCount; ++b) {
+    const std::size_t frame_position = position;
+    const std::size_t data_start = frame_position + kDc6FrameHeaderSize;
+    const std::size_t written = encode_glyph_runs(
+        file + data_start, sheet, cell_width * static_cast<std::int32_t>(b % kSheetCells),
+        cell_height * static_cast<std::int32_t>(b / kSheetCells), cell_width, cell_height);
+    const std::size_t data_end = data_start + written;
+    if (data_end > INT32_MAX) {  // offsets in the file are int32
+      font.bytes = OwnedBytes();
+      return font;
+    }
+    store_le32(file + kDc6PointerTableOffset + 4 * b, static_cast<std::int32_t>(frame_position));
+    Dc6FrameHeader frame = {};
+    frame.width = cell_width;
+    frame.height = cell_height;
+    frame.next_frame_offset = static_cast<std::int32_t>(data_end);
+    frame.data_length = static_cast<std::int32_t>(written) - static_cast<std::int32_t>(kDc6TerminatorSize);
+    write_dc6_frame_header(file + frame_position, frame);
+    position = data_end;
+  }
+  font.bytes.size = position;
+  return font;
+}
+
+bool write_dc6_font(const std::string& output_name, const GlyphSheet* sheet,
+                    std::int32_t cell_width, std::int32_t cell_height) {
+  const Dc6Image font = build_dc6_font(sheet, cell_width, cell_height);
+  if (!font.bytes.data) return false;
+  return write_file_replacing(output_name, font.bytes.data.get(), font.bytes.size);
+}

@@ -1,0 +1,34 @@
+// The glyph sheet: an 8-bit indexed bitmap of 16 x 16 cells, each W x H pixels. The glyph of
+// character code c lies in column c % 16 and row c / 16, its top-left pixel at
+// (W * (c % 16), H * (c / 16)). Index 0 is background, 1 to 255 are glyph pixels.
+#ifndef DEDEVUZ_DC6_GLYPH_SHEET_H
+#define DEDEVUZ_DC6_GLYPH_SHEET_H
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <memory>
+
+using GlyphSheet = BITMAP;
+
+struct BitmapDeleter {
+  void operator()(BITMAP* bitmap) const {
+    if (bitmap != nullptr) destroy_bitmap(bitmap);
+  }
+};
+using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
+
+constexpr int kSheetCells = 16;              // cells per side
+constexpr std::int64_t kMaxSheetSide = 65535;  // a PCX picture's side is a 16-bit count
+constexpr std::int64_t kMaxSheetPixels = 2147483647;  // the library sizes bitmaps in int
+
+// True when a sheet of 16 x 16 cells of this size can be held: both sides from 1 to 65535
+// pixels and at most 2^31 - 1 pixels in all.
+inline bool sheet_size_fits(std::int64_t cell_width, std::int64_t cell_height) {
+  if (cell_width <= 0 || cell_height <= 0) return false;
+  const std::int64_t w = cell_width * kSheetCells;
+  const std::int64_t h = cell_height * kSheetCells;
+  return w <= kMaxSheetSide && h <= kMaxSheetSide && w * h <= kMaxSheetPixels;
+}
+
+#endif  // DEDEVUZ_DC6_GLYPH_SHEET_H

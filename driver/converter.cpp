@@ -1,0 +1,141 @@
+#include "driver/converter.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+
+#include "dc6/dc6_image.h"
+#include "dc6/file_io.h"
+#include "dc6/font_renderer.h"
+#include "dc6/font_writer.h"
+#include "driver/palette_file.h"
+#include "driver/pcx_input.h"
+#include "driver/pcx_output.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "\n=== DEDEVUZ === dc6 font <-> pcx glyph sheet ===\n\n   syntaxe : dedevuz <filename>";
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool names_dc6_font(const std::string& name) {
+  static const char kExtension[] = ".dc6";
+  for (std::size_t start = 0; start + 4 <= name.size(); ++start) {
+    std::size_t i = 0;
+    while (i < 4 && ascii_lower(name[start + i]) == kExtension[i]) ++i;
+    if (i == 4) return true;
+  }
+  return false;
+}
+
+std::string make_output_name(const std::string& input_name, const char* extension) {
+  const std::size_t slash = input_name.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  if (input_name.size() - base < 4) return input_name + extension;
+  return input_name.substr(0, input_name.size() - 4) + extension;
+}
+
+bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
+                      std::int32_t& cell_height) {
+  cell_width = picture->w / kSheetCells;
+  cell_height = picture->h / kSheetCells;
+  return picture->w % kSheetCells == 0 && picture->h % kSheetCells == 0;
+}
+
+int run_sheet_to_font(const std::string& input_name) {
+  const std::string output_name = make_output_name(input_name, ".dc6");
+  const char* input = input_name.c_str();
+
+  OwnedBytes file;
+  long file_size = 0;
+  if (read_whole_file(input_name, file, file_size) != ReadResult::ok) {
+    std::printf("can't open %s\n", input);
+    return 1;
+  }
+  switch (check_pcx_bytes(file.data.get(), file.size)) {
+    case PcxKind::refused:
+      std::printf("can't open %s\n", input);
+      return 1;
+    case PcxKind::truecolour:
+      // The library would reduce it with a palette that moves the background off index 0.
+      std::printf("%s is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n",
+                  input);
+      return 0;
+    case PcxKind::indexed:
+      break;
+  }
+  PALETTE palette;  // filled by the reader, then unused: a font holds indices only
+  BitmapPtr picture = decode_pcx_bytes(file.data.get(), file.size, palette);
+  file = OwnedBytes();
+  if (!picture) {
+    std::printf("can't open %s\n", input);
+    return 1;
+  }
+
+  std::int32_t cell_width = 0;
+  std::int32_t cell_height = 0;
+  if (!check_sheet_font(picture.get(), cell_width, cell_height)) {
+    std::printf("%s is not a good .pcx Font\n", input);
+    return 0;
+  }
+  std::printf("Good .pcx font, each character is %i * %i pixels\n", cell_width, cell_height);
+  std::puts("making_dc6...");
+  if (!write_dc6_font(output_name, picture.get(), cell_width, cell_height)) {
+    std::fprintf(stderr, "can't write %s\n", output_name.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int run_font_to_sheet(const std::string& input_name, const char* program_path) {
+  PALETTE palette;
+  if (load_palette_file(palette_path_for_program(program_path), palette) != 0) return 1;
+
+  const std::string output_name = make_output_name(input_name, ".pcx");
+  if (output_name == input_name) {  // e.g. a.dc6.pcx: the picture would replace the font
+    std::fprintf(stderr, "can't write %s: it is the input file\n", output_name.c_str());
+    return 1;
+  }
+
+  Dc6Image image = load_dc6_file(input_name);
+  if (!image.bytes.data) return 0;
+  std::int32_t cell_width = 0;
+  std::int32_t cell_height = 0;
+  if (!check_dc6_font(image, cell_width, cell_height)) {
+    std::printf("%s is not a good .dc6 Font\n", input_name.c_str());
+    return 0;
+  }
+
+  std::fputs("making_pcx...", stdout);
+  BitmapPtr sheet = dc6_font_to_sheet(image);
+  image = Dc6Image();
+  if (!sheet) {
+    std::puts("ERROR");
+    return 0;
+  }
+  OwnedBytes picture;
+  bool written = encode_sheet_pcx(sheet.get(), palette, picture);
+  sheet.reset();
+  written = written && write_file_replacing(output_name, picture.data.get(), picture.size);
+  if (!written) {
+    std::puts("ERROR");
+    std::fprintf(stderr, "can't write %s\n", output_name.c_str());
+    return 1;
+  }
+  std::printf("ok : each character is %i * %i pixels\n", cell_width, cell_height);
+  return 0;
+}
+
+int run_converter(int argc, char** argv) {
+  if (argc != 2) {
+    std::puts(kUsage);
+    return 0;
+  }
+  // The name is used as given; only the choice of direction ignores case.
+  const std::string input_name = argv[1];
+  if (names_dc6_font(input_name)) return run_font_to_sheet(input_name, argv[0]);
+  return run_sheet_to_font(input_name);
+}
