@@ -1,1 +1,227 @@
-int x;
+#include "tests/test_support.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+const char* const kProgram = DEDEVUZ_BINARY;
+
+namespace {
+
+void remove_tree(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return;
+  if (S_ISDIR(info.st_mode)) {
+    chmod(path.c_str(), 0700);
+    for (const std::string& name : list_dir(path)) remove_tree(path + "/" + name);
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+std::string read_text(const std::string& path) {
+  if (!file_exists(path)) return "<missing>";
+  Bytes b = read_file(path);
+  return std::string(b.begin(), b.end());
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dedevuz-test-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) std::abort();
+  path = name.data();
+}
+
+ScratchDir::~ScratchDir() { remove_tree(path); }
+
+RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
+                      const std::string& program) {
+  RunResult result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+    }
+    unsetenv("DISPLAY");
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = read_text(cwd + "/stdout.txt");
+  result.err = read_text(cwd + "/stderr.txt");
+  return result;
+}
+
+std::string install_program_copy(const ScratchDir& dir, const Bytes& palette) {
+  const std::string bin = dir.file("bin");
+  mkdir(bin.c_str(), 0755);
+  const std::string copy = bin + "/dedevuz";
+  write_file(copy, read_file(kProgram));
+  chmod(copy.c_str(), 0755);
+  if (!palette.empty()) write_file(bin + "/act1.dat", palette);
+  return copy;
+}
+
+Bytes read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> list_dir(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(path.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+        names.push_back(e->d_name);
+      }
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb) {
+  Bytes file(128, 0);
+  const int bytes_per_line = width + (width & 1);
+  file[0] = 0x0A;
+  file[1] = 5;
+  file[2] = 1;
+  file[3] = 8;
+  auto put16 = [&file](std::size_t at, int v) {
+    file[at] = static_cast<std::uint8_t>(v);
+    file[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  put16(8, width - 1);
+  put16(10, height - 1);
+  put16(12, 72);
+  put16(14, 72);
+  file[65] = 1;
+  put16(66, bytes_per_line);
+  put16(68, 1);
+  for (int y = 0; y < height; ++y) {
+    int x = 0;
+    while (x < bytes_per_line) {
+      auto at = [&](int i) -> std::uint8_t {
+        return i < width ? pixels[static_cast<std::size_t>(y) * width + i] : 0;
+      };
+      const std::uint8_t v = at(x);
+      int run = 1;
+      while (x + run < bytes_per_line && run < 63 && at(x + run) == v) ++run;
+      if (run > 1 || v >= 0xC0) {
+        file.push_back(static_cast<std::uint8_t>(0xC0 | run));
+      }
+      file.push_back(v);
+      x += run;
+    }
+  }
+  if (!palette_rgb.empty()) {
+    file.push_back(0x0C);
+    file.insert(file.end(), palette_rgb.begin(), palette_rgb.end());
+  }
+  return file;
+}
+
+DecodedPcx decode_pcx(const Bytes& file) {
+  DecodedPcx d;
+  if (file.size() < 128 || file[3] != 8) return d;
+  auto get16 = [&file](std::size_t at) { return file[at] | file[at + 1] << 8; };
+  d.width = get16(8) - get16(4) + 1;
+  d.height = get16(10) - get16(6) + 1;
+  d.planes = file[65];
+  const int bytes_per_line = get16(66);
+  if (d.planes != 1 || d.width <= 0 || d.height <= 0 || bytes_per_line < d.width) return d;
+  std::size_t pos = 128;
+  d.pixels.assign(static_cast<std::size_t>(d.width) * d.height, 0);
+  for (int y = 0; y < d.height; ++y) {
+    int x = 0;
+    while (x < bytes_per_line) {
+      if (pos >= file.size()) return d;
+      int count = 1;
+      std::uint8_t v = file[pos++];
+      if ((v & 0xC0) == 0xC0) {
+        count = v & 0x3F;
+        if (pos >= file.size()) return d;
+        v = file[pos++];
+      }
+      for (; count > 0 && x < bytes_per_line; --count, ++x) {
+        if (x < d.width) d.pixels[static_cast<std::size_t>(y) * d.width + x] = v;
+      }
+    }
+  }
+  if (file.size() >= pos + 769 && file[file.size() - 769] == 0x0C) {
+    d.palette.assign(file.end() - 768, file.end());
+  }
+  d.ok = true;
+  return d;
+}
+
+BitmapPtr make_bitmap(int width, int height, const Bytes& pixels) {
+  BitmapPtr bitmap(create_bitmap(width, height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bitmap->line[y][x] = pixels[static_cast<std::size_t>(y) * width + x];
+    }
+  }
+  return bitmap;
+}
+
+Bytes bitmap_pixels(const GlyphSheet* bitmap) {
+  Bytes pixels;
+  for (int y = 0; y < bitmap->h; ++y) pixels.insert(pixels.end(), bitmap->line[y], bitmap->line[y] + bitmap->w);
+  return pixels;
+}
+
+Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percent) {
+  Bytes pixels(count);
+  std::uint32_t state = seed * 2654435761u + 1;
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  std::size_t i = 0;
+  while (i < count) {
+    // Runs of 1 to 20 pixels, background or glyph, like strokes of letters.
+    const std::size_t run = 1 + next() % 20;
+    const bool background = static_cast<int>(next() % 100) < background_percent;
+    for (std::size_t j = 0; j < run && i < count; ++j, ++i) {
+      pixels[i] = background ? 0 : static_cast<std::uint8_t>(1 + next() % 255);
+    }
+  }
+  return pixels;
+}

@@ -1,0 +1,71 @@
+// Helpers shared by the tests: scratch directories, running the built program, and a PCX
+// coder of the tests' own (so that outputs are never judged by the code under test).
+#ifndef DEDEVUZ_TESTS_TEST_SUPPORT_H
+#define DEDEVUZ_TESTS_TEST_SUPPORT_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dc6/glyph_sheet.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh directory under the system's temporary directory, removed with all it holds.
+struct ScratchDir {
+  std::string path;
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+struct RunResult {
+  int status = -1;   // exit status, or -1 when the program did not exit normally
+  std::string out;   // stdout.txt afterwards ("<missing>" if absent)
+  std::string err;   // stderr.txt afterwards ("<missing>" if absent)
+};
+
+// The program under test, as built, with the default palette beside it.
+extern const char* const kProgram;
+
+// Runs `program` with `args` (argument 0 is the program path) in `cwd`, with a closed
+// standard input and no display, and reads the two message files there.
+RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
+                      const std::string& program = kProgram);
+
+// Copies the built program into dir/bin/ and puts `palette` (if not empty) beside it as
+// act1.dat; answers the copy's path.
+std::string install_program_copy(const ScratchDir& dir, const Bytes& palette);
+
+Bytes read_file(const std::string& path);
+void write_file(const std::string& path, const Bytes& bytes);
+bool file_exists(const std::string& path);
+// Names in the directory, sorted, without "." and "..".
+std::vector<std::string> list_dir(const std::string& path);
+
+// An 8-bit, one-plane, run-length coded PCX picture of `pixels` (row by row), with
+// `palette_rgb` (768 bytes, red-green-blue) appended after the 0x0C marker.
+Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb = Bytes());
+
+struct DecodedPcx {
+  bool ok = false;
+  int width = 0;
+  int height = 0;
+  int planes = 0;
+  Bytes pixels;   // row by row, width * height
+  Bytes palette;  // 768 bytes red-green-blue from the trailing palette, empty if none
+};
+// Decodes an 8-bit PCX picture the plain way.
+DecodedPcx decode_pcx(const Bytes& file);
+
+// A new 8-bit memory bitmap holding `pixels` (row by row).
+BitmapPtr make_bitmap(int width, int height, const Bytes& pixels);
+Bytes bitmap_pixels(const GlyphSheet* bitmap);
+
+// Deterministic pseudo-random glyph-like pixels: about `background_percent` % zeros.
+Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percent = 60);
+
+#endif  // DEDEVUZ_TESTS_TEST_SUPPORT_H
