@@ -1,5 +1,7 @@
 #include "tests/test_support.h"
 
+#include "dc6/font_writer.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -224,4 +226,85 @@ Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percen
     }
   }
   return pixels;
+}
+
+namespace {
+
+void put32(Bytes& b, std::size_t at, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+std::int32_t get32(const Bytes& b, std::size_t at) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
+  return static_cast<std::int32_t>(u);
+}
+
+}  // namespace
+
+Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>& pointers) {
+  Bytes file = {6, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE,
+                1, 0, 0, 0, 0, 1, 0, 0};
+  file.resize(24 + 1024, 0);
+  std::vector<std::size_t> offsets;
+  for (const TestFrame& f : frames) {
+    const std::size_t at = file.size();
+    offsets.push_back(at);
+    file.resize(at + 32, 0);
+    put32(file, at + 4, f.width);
+    put32(file, at + 8, f.height);
+    const std::size_t end = at + 32 + f.stream.size() + 3;
+    put32(file, at + 24, static_cast<std::int32_t>(end));
+    put32(file, at + 28, f.has_data_length ? f.data_length : static_cast<std::int32_t>(f.stream.size()));
+    file.insert(file.end(), f.stream.begin(), f.stream.end());
+    file.insert(file.end(), {0xEE, 0xEE, 0xEE});
+  }
+  for (int i = 0; i < 256; ++i) {
+    const int frame = pointers.empty() ? i : pointers[static_cast<std::size_t>(i)];
+    put32(file, 24 + 4 * static_cast<std::size_t>(i),
+          static_cast<std::int32_t>(offsets[static_cast<std::size_t>(frame)]));
+  }
+  return file;
+}
+
+Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_height) {
+  const long sheet_w = 16L * cell_width;
+  const long sheet_h = 16L * cell_height;
+  Bytes sheet(static_cast<std::size_t>(sheet_w * sheet_h), 0);
+  for (int i = 0; i < 256; ++i) {
+    const std::int32_t at = get32(file, 24 + 4 * static_cast<std::size_t>(i));
+    if (at < 0 || static_cast<std::size_t>(at) + 32 > file.size()) return Bytes();
+    const std::int32_t length = get32(file, static_cast<std::size_t>(at) + 28);
+    long x = (i % 16) * static_cast<long>(cell_width);
+    long y = (i / 16 + 1) * static_cast<long>(cell_height) - 1;
+    std::size_t pos = static_cast<std::size_t>(at) + 32;
+    long k = 0;
+    while (k < length) {
+      if (pos >= file.size()) return Bytes();
+      const std::uint8_t code = file[pos++];
+      ++k;
+      if (code == 0x80) {
+        --y;
+        x = (i % 16) * static_cast<long>(cell_width);
+      } else if (code > 0x80) {
+        x += code - 0x80;
+      } else {
+        for (int j = 0; j < code; ++j, ++x, ++k) {
+          if (pos >= file.size()) return Bytes();
+          const std::uint8_t p = file[pos++];
+          if (x >= 0 && x < sheet_w && y >= 0 && y < sheet_h) {
+            sheet[static_cast<std::size_t>(y * sheet_w + x)] = p;
+          }
+        }
+      }
+    }
+  }
+  return sheet;
+}
+
+Bytes font_bytes_of(const GlyphSheet* sheet, int cell_width, int cell_height) {
+  const Dc6Image font = build_dc6_font(sheet, cell_width, cell_height);
+  if (!font.bytes.data) return Bytes();
+  return Bytes(font.bytes.data.get(), font.bytes.data.get() + font.bytes.size);
 }

@@ -68,4 +68,24 @@ Bytes bitmap_pixels(const GlyphSheet* bitmap);
 // Deterministic pseudo-random glyph-like pixels: about `background_percent` % zeros.
 Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percent = 60);
 
+// A DC6 file assembled by the tests themselves: header, pointer table, then one frame per
+// entry of `frames` (each a width, a height and a run stream; data_length is the stream's
+// size unless `data_length` is set), followed by the three terminator bytes. `pointers`
+// gives each of the 256 glyphs its frame index; empty means glyph i uses frame i.
+struct TestFrame {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  Bytes stream;
+  bool has_data_length = false;
+  std::int32_t data_length = 0;
+};
+Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>& pointers = {});
+
+// The pixels of a font's 16 x 16 sheet, decoded the plain way from the file's bytes
+// (bottom row first, clipped at the sheet's edges); empty when a frame lies outside the file.
+Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_height);
+
+// The bytes of a font written from `sheet` with the given cell size.
+Bytes font_bytes_of(const GlyphSheet* sheet, int cell_width, int cell_height);
+
 #endif  // DEDEVUZ_TESTS_TEST_SUPPORT_H
