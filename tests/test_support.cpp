@@ -51,7 +51,7 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() { remove_tree(path); }
 
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
-                      const std::string& program) {
+                      const std::string& program, const char* display) {
   RunResult result;
   pid_t pid = fork();
   if (pid == 0) {
@@ -62,7 +62,11 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
       dup2(null_fd, 1);
       dup2(null_fd, 2);
     }
-    unsetenv("DISPLAY");
+    if (display != nullptr) {
+      setenv("DISPLAY", display, 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -31,10 +31,11 @@ struct RunResult {
 // The program under test, as built, with the default palette beside it.
 extern const char* const kProgram;
 
-// Runs `program` with `args` (argument 0 is the program path) in `cwd`, with a closed
-// standard input and no display, and reads the two message files there.
+// Runs `program` with `args` (argument 0 is the program path) in `cwd`, with standard
+// streams on /dev/null and DISPLAY unset (or set to `display`), and reads the two message
+// files there.
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
-                      const std::string& program = kProgram);
+                      const std::string& program = kProgram, const char* display = nullptr);
 
 // Copies the built program into dir/bin/ and puts `palette` (if not empty) beside it as
 // act1.dat; answers the copy's path.
