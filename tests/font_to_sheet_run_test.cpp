@@ -1,1 +1,180 @@
+// The program run on DC6 fonts: the palette file, messages, exit statuses and the sheets it
+// writes, decoded here.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/test_support.h"
+
+namespace {
+
+// A palette file of the test's own: entry i is blue i, green 255 - i, red 4 * i (mod 256),
+// except entry 5, pure blue at the top of the 6-bit scale.
+Bytes test_palette_file() {
+  Bytes file;
+  for (int i = 0; i < 256; ++i) {
+    file.push_back(static_cast<std::uint8_t>(i));
+    file.push_back(static_cast<std::uint8_t>(255 - i));
+    file.push_back(static_cast<std::uint8_t>(4 * i));
+  }
+  file[15] = 252;
+  file[16] = 0;
+  file[17] = 0;
+  return file;
+}
+
+// What the sheet's trailing palette must hold: red, green, blue, each file byte cut to six
+// bits by the reader and widened again by the library's writer (v << 2 | v >> 4).
+Bytes expected_pcx_palette(const Bytes& palette_file) {
+  auto widen = [](std::uint8_t byte) {
+    const int v = byte >> 2;
+    return static_cast<std::uint8_t>(v << 2 | v >> 4);
+  };
+  Bytes rgb;
+  for (int i = 0; i < 256; ++i) {
+    rgb.push_back(widen(palette_file[3 * i + 2]));
+    rgb.push_back(widen(palette_file[3 * i + 1]));
+    rgb.push_back(widen(palette_file[3 * i]));
+  }
+  return rgb;
+}
+
+Bytes font_of(int cell_w, int cell_h, const Bytes& pixels) {
+  BitmapPtr sheet = make_bitmap(16 * cell_w, 16 * cell_h, pixels);
+  return font_bytes_of(sheet.get(), cell_w, cell_h);
+}
+
+struct FontRun {
+  ScratchDir dir;
+  std::string program;
+  explicit FontRun(const Bytes& palette = test_palette_file()) : program(install_program_copy(dir, palette)) {}
+  RunResult run(const std::string& name) { return run_program(dir.path, {program, name}, program); }
+};
+
+TEST(FontToSheetRun, DrawsTheFontInThePaletteColours) {
+  const Bytes pixels = random_pixels(128 * 256, 11);
+  FontRun f;
+  write_file(f.dir.file("font.dc6"), font_of(8, 16, pixels));
+  const RunResult run = f.run("font.dc6");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "making_pcx...ok : each character is 8 * 16 pixels\n");
+  EXPECT_EQ(run.err, "");
+  const DecodedPcx sheet = decode_pcx(read_file(f.dir.file("font.pcx")));
+  ASSERT_TRUE(sheet.ok);
+  EXPECT_EQ(sheet.width, 128);
+  EXPECT_EQ(sheet.height, 256);
+  EXPECT_EQ(sheet.pixels, pixels);
+  const Bytes palette = expected_pcx_palette(test_palette_file());
+  EXPECT_EQ(sheet.palette, palette);
+  EXPECT_EQ(Bytes(sheet.palette.begin() + 15, sheet.palette.begin() + 18), (Bytes{0, 0, 255}));
+}
+
+TEST(FontToSheetRun, NamesKeepTheirCase) {
+  const struct { const char* input; const char* output; } cases[] = {
+      {"FONT.DC6", "FONT.pcx"}, {"a.dc6.bak", "a.dc6.pcx"}, {"Mixed.Dc6", "Mixed.pcx"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    FontRun f;
+    write_file(f.dir.file(c.input), font_of(1, 1, Bytes(256, 9)));
+    const RunResult run = f.run(c.input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+    EXPECT_EQ(decode_pcx(read_file(f.dir.file(c.output))).pixels, Bytes(256, 9));
+  }
+  FontRun f;
+  write_file(f.dir.file("BAD.DC6"), Bytes(2000, 0));
+  EXPECT_EQ(f.run("BAD.DC6").out, "BAD.DC6 is not a good .dc6 Font\n");
+}
+
+TEST(FontToSheetRun, ThePaletteFileLiesBesideTheRealExecutable) {
+  FontRun f;
+  write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
+  // Started through a symbolic link from another directory, by a relative path.
+  mkdir(f.dir.file("links").c_str(), 0755);
+  ASSERT_EQ(symlink(f.program.c_str(), f.dir.file("links/dedevuz").c_str()), 0);
+  const RunResult run = run_program(f.dir.path, {"links/dedevuz", "font.dc6"}, f.dir.file("links/dedevuz"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+  EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette, expected_pcx_palette(test_palette_file()));
+}
+
+TEST(FontToSheetRun, BytesAfterThe768thAreNotRead) {
+  Bytes longer = test_palette_file();
+  longer.insert(longer.end(), 100, 0x33);
+  FontRun f(longer);
+  write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
+  EXPECT_EQ(f.run("font.dc6").status, 0);
+  EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette, expected_pcx_palette(test_palette_file()));
+}
+
+TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {
+  const struct { const char* name; Bytes palette; bool make_dir; const char* message; } cases[] = {
+      {"missing", {}, false, "can't open palette file"},
+      {"short", Bytes(767, 40), false, "can't read palette file"},
+      {"directory", {}, true, "can't read palette file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontRun f(c.palette);
+    const std::string palette_path = f.dir.file("bin/act1.dat");
+    if (c.make_dir) mkdir(palette_path.c_str(), 0755);
+    write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
+    for (const char* input : {"font.dc6", "missing.dc6"}) {
+      const RunResult run = f.run(input);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, std::string(c.message) + " \"" + palette_path + "\"\n");
+    }
+    EXPECT_FALSE(file_exists(f.dir.file("font.pcx")));
+  }
+}
+
+TEST(FontToSheetRun, FontsThatCannotBeDrawnLeaveNoSheet) {
+  std::vector<TestFrame> frames(255, TestFrame{1, 1, {0x80}});
+  Bytes frames255 = assemble_dc6(frames, [] { std::vector<int> p(256); for (int i = 0; i < 256; ++i) p[i] = i % 255; return p; }());
+  frames255[20] = 255;  // frames_per_direction
+  const Bytes huge = assemble_dc6({TestFrame{4096, 4096, {}}}, std::vector<int>(256, 0));
+  const struct { const char* name; Bytes file; bool make_dir; int status; std::string out, err; } cases[] = {
+      {"missing.dc6", {}, false, 0, "", "can't open dc6 file \"missing.dc6\"\n"},
+      {"folder.dc6", {}, true, 0, "", "can't open dc6 file \"folder.dc6\"\n"},
+      {"f255.dc6", frames255, false, 0, "f255.dc6 is not a good .dc6 Font\n", ""},
+      {"short.dc6", Bytes(100, 0), false, 0, "short.dc6 is not a good .dc6 Font\n", ""},
+      {"huge.dc6", huge, false, 0, "making_pcx...ERROR\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontRun f;
+    if (c.make_dir) mkdir(f.dir.file(c.name).c_str(), 0755);
+    else if (!c.file.empty()) write_file(f.dir.file(c.name), c.file);
+    const RunResult run = f.run(c.name);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(list_dir(f.dir.path).size(), 3u + (c.make_dir || !c.file.empty()));  // bin, messages, input
+  }
+}
+
+TEST(FontToSheetRun, NeverWritesOverItsInput) {
+  FontRun f;
+  const Bytes font = font_of(1, 1, Bytes(256, 5));
+  write_file(f.dir.file("a.dc6.pcx"), font);
+  const RunResult run = f.run("a.dc6.pcx");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "can't write a.dc6.pcx: it is the input file\n");
+  EXPECT_EQ(read_file(f.dir.file("a.dc6.pcx")), font);
+}
+
+TEST(FontToSheetRun, ASheetThatCannotBeWrittenIsReported) {
+  FontRun f;
+  write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
+  mkdir(f.dir.file("font.pcx").c_str(), 0755);
+  const RunResult run = f.run("font.dc6");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "making_pcx...ERROR\n");
+  EXPECT_EQ(run.err, "can't write font.pcx\n");
+  EXPECT_EQ(list_dir(f.dir.path), (std::vector<std::string>{"bin", "font.dc6", "font.pcx", "stderr.txt", "stdout.txt"}));
+}
+
+}  // namespace

@@ -1,1 +1,78 @@
+// There and back: sheets through fonts, fonts through sheets, in memory and on disk.
 #include <gtest/gtest.h>
+
+#include "dc6/font_renderer.h"
+#include "dc6/font_writer.h"
+#include "driver/pcx_input.h"
+#include "driver/pcx_output.h"
+#include "tests/test_support.h"
+
+namespace {
+
+struct CellSize {
+  int w, h;
+};
+// Odd and lopsided sizes, runs cut at 127 inside one row, and cells wider than 254 pixels.
+const CellSize kSizes[] = {{1, 1}, {2, 3}, {7, 13}, {8, 16}, {13, 7}, {127, 2}, {128, 1}, {255, 2}, {300, 1}};
+
+TEST(RoundTrip, SheetToFontToSheetKeepsEveryPixel) {
+  for (const CellSize& s : kSizes) {
+    for (int background : {0, 60, 100}) {
+      SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << ", " << background << "% background");
+      const Bytes pixels = random_pixels(static_cast<std::size_t>(256) * s.w * s.h,
+                                         static_cast<std::uint32_t>(s.w * 1000 + s.h * 10 + background),
+                                         background);
+      BitmapPtr sheet = make_bitmap(16 * s.w, 16 * s.h, pixels);
+      const Dc6Image font = build_dc6_font(sheet.get(), s.w, s.h);
+      std::int32_t w = 0, h = 0;
+      ASSERT_TRUE(check_dc6_font(font, w, h));
+      BitmapPtr drawn = dc6_font_to_sheet(font);
+      ASSERT_TRUE(drawn);
+      EXPECT_EQ(bitmap_pixels(drawn.get()), pixels);
+    }
+  }
+}
+
+TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
+  PALETTE palette;
+  for (int i = 0; i < 256; ++i) palette[i] = RGB{static_cast<unsigned char>(i / 4), 0, 63, 0};
+  for (const CellSize& s : kSizes) {
+    SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
+    BitmapPtr original = make_bitmap(16 * s.w, 16 * s.h,
+                                     random_pixels(static_cast<std::size_t>(256) * s.w * s.h, s.w + 77 * s.h));
+    const Bytes font = font_bytes_of(original.get(), s.w, s.h);
+    const Dc6Image image = dc6_image_from_bytes(font.data(), font.size());
+    BitmapPtr sheet = dc6_font_to_sheet(image);
+    ASSERT_TRUE(sheet);
+    OwnedBytes pcx;
+    ASSERT_TRUE(encode_sheet_pcx(sheet.get(), palette, pcx));
+    ASSERT_EQ(check_pcx_bytes(pcx.data.get(), pcx.size), PcxKind::indexed);
+    PALETTE read_palette;
+    BitmapPtr read_back = decode_pcx_bytes(pcx.data.get(), pcx.size, read_palette);
+    ASSERT_TRUE(read_back);
+    EXPECT_EQ(font_bytes_of(read_back.get(), s.w, s.h), font);
+  }
+}
+
+TEST(RoundTrip, TheProgramBringsTheSampleFontBackByteForByte) {
+  ScratchDir dir;
+  const Bytes sample = read_file(DEDEVUZ_SOURCE_DIR "/samples/sample.dc6");
+  ASSERT_FALSE(sample.empty());
+  write_file(dir.file("sample.dc6"), sample);
+
+  RunResult run = run_program(dir.path, {kProgram, "sample.dc6"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "making_pcx...ok : each character is 8 * 16 pixels\n");
+  ASSERT_EQ(rename(dir.file("sample.dc6").c_str(), dir.file("original.dc6").c_str()), 0);
+
+  run = run_program(dir.path, {kProgram, "sample.pcx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Good .pcx font, each character is 8 * 16 pixels\nmaking_dc6...\n");
+  EXPECT_EQ(read_file(dir.file("sample.dc6")), sample);
+
+  // The sheet that came out is the bundled one, pixel for pixel.
+  EXPECT_EQ(decode_pcx(read_file(dir.file("sample.pcx"))).pixels,
+            decode_pcx(read_file(DEDEVUZ_SOURCE_DIR "/samples/sample_sheet.pcx")).pixels);
+}
+
+}  // namespace
