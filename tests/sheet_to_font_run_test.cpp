@@ -91,6 +91,24 @@ TEST(SheetToFontRun, NamesTheOutputFromTheInput) {
   }
 }
 
+TEST(SheetToFontRun, NamesLongerThan255CharactersWork) {
+  ScratchDir dir;
+  std::string name;
+  for (int i = 0; i < 3; ++i) {
+    name += std::string(120, static_cast<char>('a' + i)) + "/";
+    mkdir(dir.file(name).c_str(), 0755);
+  }
+  write_file(dir.file(name + "font.pcx"), make_pcx(16, 16, Bytes(256, 4)));
+  const RunResult run = run_program(dir.path, {kProgram, name + "font.pcx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, good_sheet_messages(1, 1));
+  EXPECT_TRUE(file_exists(dir.file(name + "font.dc6")));
+
+  const RunResult missing = run_program(dir.path, {kProgram, name + "none.pcx"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "can't open " + name + "none.pcx\n");
+}
+
 TEST(SheetToFontRun, OverwritesAnOldFontWithAnOrdinaryNewFile) {
   ScratchDir dir;
   write_file(dir.file("font.pcx"), make_pcx(16, 16, Bytes(256, 0)));
