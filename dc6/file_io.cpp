@@ -69,8 +69,10 @@ ReadResult read_whole_file(const std::string& path, OwnedBytes& out, long& file_
 }
 
 bool write_file_replacing(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::string base = path.substr(path.rfind('/') + 1);  // npos + 1 == 0
-  std::string temp_name = directory_of(path) + "/." + base + ".XXXXXX";
+  // The temporary name must stay within the system's 255-byte limit for one file name even
+  // when the output's own name is close to it.
+  const std::string base = path.substr(path.rfind('/') + 1, 200);  // npos + 1 == 0
+  const std::string temp_name = directory_of(path) + "/." + base + ".XXXXXX";
   std::vector<char> temp(temp_name.begin(), temp_name.end());
   temp.push_back('\0');
   int fd = mkstemp(temp.data());

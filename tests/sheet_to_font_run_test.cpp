@@ -98,11 +98,14 @@ TEST(SheetToFontRun, NamesLongerThan255CharactersWork) {
     name += std::string(120, static_cast<char>('a' + i)) + "/";
     mkdir(dir.file(name).c_str(), 0755);
   }
-  write_file(dir.file(name + "font.pcx"), make_pcx(16, 16, Bytes(256, 4)));
-  const RunResult run = run_program(dir.path, {kProgram, name + "font.pcx"});
+  // The last part at the system's limit of 255 bytes for one file name.
+  const std::string file = std::string(251, 'f');
+  write_file(dir.file(name + file + ".pcx"), make_pcx(16, 16, Bytes(256, 4)));
+  const RunResult run = run_program(dir.path, {kProgram, name + file + ".pcx"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, good_sheet_messages(1, 1));
-  EXPECT_TRUE(file_exists(dir.file(name + "font.dc6")));
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(file_exists(dir.file(name + file + ".dc6")));
 
   const RunResult missing = run_program(dir.path, {kProgram, name + "none.pcx"});
   EXPECT_EQ(missing.status, 1);
