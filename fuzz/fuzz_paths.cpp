@@ -1,0 +1,97 @@
+#include "fuzz/fuzz_paths.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dc6/dc6_image.h"
+#include "dc6/font_renderer.h"
+#include "dc6/font_writer.h"
+#include "dc6/glyph_sheet.h"
+#include "driver/converter.h"
+#include "driver/pcx_input.h"
+
+namespace {
+
+bool same_pixels(const GlyphSheet* a, const GlyphSheet* b) {
+  if (a->w != b->w || a->h != b->h) return false;
+  for (int y = 0; y < a->h; ++y) {
+    if (std::memcmp(a->line[y], b->line[y], static_cast<std::size_t>(a->w)) != 0) return false;
+  }
+  return true;
+}
+
+std::int64_t le16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+
+// Builds the font of `sheet`, checks it, draws it back and compares.
+const char* font_round_trip(const GlyphSheet* sheet, std::int32_t cell_width,
+                            std::int32_t cell_height) {
+  const Dc6Image font = build_dc6_font(sheet, cell_width, cell_height);
+  if (!font.bytes.data) return "no font was built from a good sheet";
+  std::int32_t font_width = 0;
+  std::int32_t font_height = 0;
+  if (!check_dc6_font(font, font_width, font_height)) return "a built font fails the check";
+  if (font_width != cell_width || font_height != cell_height) {
+    return "a built font has another cell size";
+  }
+  BitmapPtr drawn = dc6_font_to_sheet(font);
+  if (!drawn) return "a built font was not drawn";
+  if (!same_pixels(drawn.get(), sheet)) return "a built font draws other pixels";
+  return nullptr;
+}
+
+}  // namespace
+
+const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
+  const Dc6Image image = dc6_image_from_bytes(data, size);
+  if (!image.bytes.data) return "a small copy failed";
+  std::int32_t cell_width = 0;
+  std::int32_t cell_height = 0;
+  if (!check_dc6_font(image, cell_width, cell_height)) return nullptr;
+  if (cell_width <= 0 || cell_height <= 0) return "a passed font has an empty cell";
+
+  const bool fits = sheet_size_fits(cell_width, cell_height);
+  if (fits && std::int64_t{cell_width} * cell_height * 256 > kMaxFuzzSheetPixels) return nullptr;
+  BitmapPtr sheet = dc6_font_to_sheet(image);
+  if (!fits) return sheet ? "a sheet beyond the size limit was made" : nullptr;
+  if (!sheet) return "a small sheet was not made";
+  if (sheet->w != cell_width * 16 || sheet->h != cell_height * 16) {
+    return "the sheet is not 16 x 16 cells";
+  }
+  return nullptr;
+}
+
+const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
+  if (check_pcx_bytes(data, size) != PcxKind::indexed) return nullptr;
+  PALETTE palette;
+  BitmapPtr picture = decode_pcx_bytes(data, size, palette);
+  if (!picture) return "the library refused a picture the pre-check passed";
+  if (picture->w != le16(data + 8) - le16(data + 4) + 1 ||
+      picture->h != le16(data + 10) - le16(data + 6) + 1) {
+    return "the decoded picture's size differs from its header's";
+  }
+  std::int32_t cell_width = 0;
+  std::int32_t cell_height = 0;
+  if (!check_sheet_font(picture.get(), cell_width, cell_height)) return nullptr;
+  return font_round_trip(picture.get(), cell_width, cell_height);
+}
+
+const char* round_trip_path(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return nullptr;
+  const int cell_width = 1 + data[0];
+  const int cell_height = 1 + data[1] % std::max(1, 256 / cell_width);
+  const bool repeat = (data[2] & 1) != 0;
+  const std::uint8_t* pixels = data + 3;
+  const std::size_t pixel_count = size - 3;
+
+  BitmapPtr sheet(create_bitmap(cell_width * 16, cell_height * 16));
+  if (!sheet) return "a small bitmap was not made";
+  std::size_t i = 0;
+  for (int y = 0; y < sheet->h; ++y) {
+    for (int x = 0; x < sheet->w; ++x, ++i) {
+      std::uint8_t v = 0;
+      if (pixel_count != 0 && (repeat || i < pixel_count)) v = pixels[i % pixel_count];
+      sheet->line[y][x] = v;
+    }
+  }
+  return font_round_trip(sheet.get(), cell_width, cell_height);
+}

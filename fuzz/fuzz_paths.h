@@ -1,0 +1,31 @@
+// The paths the fuzz targets drive, as plain procedures so that the test suite can replay the
+// inputs that once broke them. Each answers null when every invariant held, or a short text
+// naming the one that broke. Memory faults are for the sanitizers to catch.
+#ifndef DEDEVUZ_FUZZ_FUZZ_PATHS_H
+#define DEDEVUZ_FUZZ_FUZZ_PATHS_H
+
+#include <cstddef>
+#include <cstdint>
+
+// The font-to-sheet run's reading path: the bytes as a DC6 image, the font check, and the
+// sheet drawn from a font that passed it (refused, without allocating, beyond the size limit).
+const char* dc6_font_path(const std::uint8_t* data, std::size_t size);
+
+// The sheet-to-font run's reading path: the PCX pre-check, the library's decoder, the sheet
+// check and the encoder; a font made must pass the font check and draw back to its picture.
+const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size);
+
+// A sheet shaped from the bytes through the encoder and back: the font passes the check and
+// draws exactly the sheet. Byte 0 picks the cell width (1 to 256), byte 1 the cell height
+// (kept so that a cell has at most 256 pixels, the sheet at most 64 K: small enough for
+// thousands of runs a second), byte 2 the layout of the pixels that follow (bit 0: repeated
+// over the sheet, otherwise once, then background).
+const char* round_trip_path(const std::uint8_t* data, std::size_t size);
+
+// The most sheet pixels dc6_font_path draws. A 1083-byte font can claim a sheet of up to
+// 2^31 - 1 pixels; drawing those for every such input would make the fuzzer crawl and hit its
+// memory limit, while the decoder's bounds do not depend on the sheet's size. Fonts whose
+// sheet could be held but is larger than this are checked and not drawn.
+constexpr std::int64_t kMaxFuzzSheetPixels = 16ll << 20;
+
+#endif  // DEDEVUZ_FUZZ_FUZZ_PATHS_H
