@@ -2,7 +2,7 @@
 # Installs what building and testing dedevuz needs on Debian, where it is missing.
 set -eu
 packages="build-essential cmake pkg-config liballegro4-dev libgtest-dev python3"
-[ "${1:-}" = "--test" ] && packages="$packages clang libclang-rt-14-dev"
+[ "${1:-}" = "--test" ] && packages="$packages clang libclang-rt-14-dev file groff-base"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
