@@ -1,1 +1,315 @@
+// Hostile input: every input a fuzzer kept, every prefix of a font, and tiny files that claim
+// huge pictures, through the same paths as the program's runs. Under the sanitizer build any
+// read or write outside a buffer here is a failure too.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dc6/dc6_image.h"
+#include "dc6/font_writer.h"
+#include "fuzz/fuzz_paths.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// --- Inputs the fuzzers kept ---------------------------------------------------------------
+
+struct KeptInputs {
+  const char* kind;
+  const char* (*path)(const std::uint8_t*, std::size_t);
+};
+
+const KeptInputs kKeptInputs[] = {
+    {"dc6", dc6_font_path},
+    {"pcx", pcx_sheet_path},
+    {"round_trip", round_trip_path},
+};
+
+// Findings live in tests/crashers/<kind>/ (none may be there yet); the seeds the fuzzers start
+// from, crafted cases among them, in fuzz/corpus/<kind>/.
+TEST(KeptFuzzInputs, PassTheirPathsWithoutFault) {
+  for (const KeptInputs& k : kKeptInputs) {
+    for (const std::string& folder : {std::string(DEDEVUZ_SOURCE_DIR) + "/tests/crashers/" + k.kind,
+                                     std::string(DEDEVUZ_SOURCE_DIR) + "/fuzz/corpus/" + k.kind}) {
+      for (const std::string& name : list_dir(folder)) {
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        SCOPED_TRACE(path);
+        const Bytes input = read_file(path);
+        const char* broken = k.path(input.data(), input.size());
+        EXPECT_EQ(broken, nullptr) << broken;
+      }
+    }
+  }
+}
+
+// --- Every prefix of a font ----------------------------------------------------------------
+
+TEST(Dc6Prefixes, EveryPrefixOfAnOutOfOrderFontIsRefusedOrDrawn) {
+  // Frames stored in reverse order of use, some shared, so that a cut removes frames that
+  // early glyphs point to while their own headers are still whole.
+  std::vector<TestFrame> frames;
+  for (int f = 0; f < 40; ++f) {
+    const Bytes pixels = random_pixels(3 * 4, static_cast<std::uint32_t>(f) + 1);
+    BitmapPtr cell = make_bitmap(3, 4, pixels);
+    Bytes stream(glyph_runs_capacity(3, 4));
+    stream.resize(encode_glyph_runs(stream.data(), cell.get(), 0, 0, 3, 4) - 3);
+    frames.push_back(TestFrame{3, 4, stream});
+  }
+  std::vector<int> pointers(256);
+  for (int i = 0; i < 256; ++i) pointers[static_cast<std::size_t>(i)] = 39 - i % 40;
+  const Bytes font = assemble_dc6(frames, pointers);
+  for (std::size_t n = 0; n <= font.size(); ++n) {
+    const Dc6Image image = dc6_image_from_bytes(font.data(), n);
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    // The last frame in the file is frame 0 (glyph 39's); only its terminators may go.
+    EXPECT_EQ(check_dc6_font(image, w, h), n + 3 >= font.size()) << n;
+    const char* broken = dc6_font_path(font.data(), n);
+    EXPECT_EQ(broken, nullptr) << n << ": " << broken;
+  }
+}
+
+// --- Tiny files that claim huge pictures, through the program -------------------------------
+
+struct MeasuredRun {
+  RunResult run;
+  long peak_kb = -1;  // the program's own peak resident memory, KiB
+};
+
+// The "VmHWM:" line of /proc/<pid>/status, in KiB; -1 when absent.
+long resident_high_water_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+std::string read_text(const std::string& path) {
+  const Bytes b = read_file(path);
+  return std::string(b.begin(), b.end());
+}
+
+// Runs the program like run_program and measures its peak resident memory. ru_maxrss of a
+// forked child starts at the resident size of the test process it was forked from (and, under
+// the sanitizer, that is large), so the program is traced and its own high-water mark is read
+// at the moment it exits, while its memory is still there. Leak checking cannot run under a
+// tracer: these runs turn it off, so callers run the same files through run_program as well.
+MeasuredRun run_measured(const std::string& cwd, const std::vector<std::string>& args) {
+  MeasuredRun m;
+  unlink((cwd + "/stdout.txt").c_str());
+  unlink((cwd + "/stderr.txt").c_str());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    unsetenv("DISPLAY");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  bool traced = false;
+  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+    int deliver = 0;
+    if (!traced) {  // the stop after execv
+      traced = true;
+      ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      m.peak_kb = resident_high_water_kb(pid);
+    } else {
+      deliver = WSTOPSIG(status);
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+  }
+  m.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  m.run.out = read_text(cwd + "/stdout.txt");
+  m.run.err = read_text(cwd + "/stderr.txt");
+  return m;
+}
+
+constexpr long kSlackKb = 8 * 1024;
+
+void put32(Bytes& b, std::size_t at, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+
+void put16(Bytes& b, std::size_t at, int v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// 1080 bytes: header, pointer table, and one 32-byte frame header that all 256 glyphs use,
+// with an empty run stream and no terminator bytes.
+Bytes tiny_font(std::int32_t width, std::int32_t height) {
+  Bytes file = assemble_dc6({TestFrame{width, height, {}}}, std::vector<int>(256, 0));
+  file.resize(1080);
+  return file;
+}
+
+// The one frame header of a tiny_font-like file, at 1048.
+constexpr std::size_t kFrame = 1048;
+
+struct HostileCase {
+  const char* name;
+  Bytes file;  // empty with make_dir: a directory of that name
+  bool make_dir;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs each case in a fresh directory: exact messages and status, nothing written beside the
+// input, and a peak within kSlackKb of the peak of converting `baseline` (a well-formed file
+// of the same size whose picture is tiny). The bound is that of a well-formed file because
+// these files are as small: an answer that depended on the claimed size would show here, as
+// the claimed sheets need from 16 MiB to 4 GiB.
+void expect_answered_within_baseline(const char* baseline_name, const Bytes& baseline,
+                                     const std::vector<HostileCase>& cases) {
+  ScratchDir base_dir;
+  write_file(base_dir.file(baseline_name), baseline);
+  const MeasuredRun base = run_measured(base_dir.path, {kProgram, baseline_name});
+  ASSERT_GT(base.peak_kb, 0) << "the program's peak memory could not be read";
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (c.make_dir) {
+      mkdir(dir.file(c.name).c_str(), 0755);
+    } else {
+      write_file(dir.file(c.name), c.file);
+    }
+    const RunResult run = run_program(dir.path, {kProgram, c.name});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    std::vector<std::string> expected = {c.name, "stderr.txt", "stdout.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(list_dir(dir.path), expected);
+
+    const MeasuredRun m = run_measured(dir.path, {kProgram, c.name});
+    EXPECT_EQ(m.run.out, c.out);
+    EXPECT_LE(m.peak_kb, base.peak_kb + kSlackKb) << "baseline " << base.peak_kb << " KiB";
+  }
+}
+
+TEST(HostileFontRuns, AreAnsweredWithinTheMemoryOfATinyFont) {
+  const std::string bad = " is not a good .dc6 Font\n";
+  const Bytes well_formed = tiny_font(1, 1);
+  const auto mutated = [](void (*apply)(Bytes&)) {
+    Bytes f = assemble_dc6({TestFrame{2, 2, {0x02, 7, 7, 0x80, 0x81, 0x01, 9, 0x80}}},
+                           std::vector<int>(256, 0));
+    apply(f);
+    return f;
+  };
+  const std::vector<HostileCase> cases = {
+      {"cells_4096x4096.dc6", tiny_font(4096, 4096), false, 0, "making_pcx...ERROR\n", ""},
+      {"cells_65535x1.dc6", tiny_font(65535, 1), false, 0, "making_pcx...ERROR\n", ""},
+      {"cells_1x65535.dc6", tiny_font(1, 65535), false, 0, "making_pcx...ERROR\n", ""},
+      {"cells_int32_max.dc6", tiny_font(INT32_MAX, INT32_MAX), false, 0, "making_pcx...ERROR\n", ""},
+      {"beyond.dc6", mutated([](Bytes& f) { put32(f, 24 + 4 * 200, 1 << 30); }), false, 0,
+       "beyond.dc6" + bad, ""},
+      {"negative.dc6", mutated([](Bytes& f) { put32(f, 24 + 4 * 3, INT32_MIN); }), false, 0,
+       "negative.dc6" + bad, ""},
+      {"straddles.dc6",
+       mutated([](Bytes& f) { put32(f, 24 + 4 * 255, static_cast<std::int32_t>(f.size()) - 20); }),
+       false, 0, "straddles.dc6" + bad, ""},
+      {"literal_beyond.dc6",
+       mutated([](Bytes& f) { f[kFrame + 32 + 4] = 0x7F; }), false, 0, "literal_beyond.dc6" + bad, ""},
+      {"length_max.dc6", mutated([](Bytes& f) { put32(f, kFrame + 28, INT32_MAX); }), false, 0,
+       "length_max.dc6" + bad, ""},
+      {"width_0.dc6", tiny_font(0, 5), false, 0, "width_0.dc6" + bad, ""},
+      {"width_negative.dc6", tiny_font(-16, 5), false, 0, "width_negative.dc6" + bad, ""},
+      {"short.dc6", Bytes(well_formed.begin(), well_formed.end() - 1), false, 0,
+       "short.dc6" + bad, ""},
+      {"empty.dc6", {}, false, 0, "empty.dc6" + bad, ""},
+      {"folder.dc6", {}, true, 0, "", "can't open dc6 file \"folder.dc6\"\n"},
+  };
+  expect_answered_within_baseline("tiny.dc6", well_formed, cases);
+}
+
+TEST(HostileFontRuns, ANegativeDataLengthIsAnEmptyGlyph) {
+  // By the length rule no code byte of such a stream is read: the cell stays background.
+  ScratchDir dir;
+  Bytes font = assemble_dc6({TestFrame{1, 1, {0x01, 9}}, TestFrame{1, 1, {0x01, 9}, true, -1}},
+                            [] { std::vector<int> p(256, 0); p[17] = 1; return p; }());
+  write_file(dir.file("f.dc6"), font);
+  const RunResult run = run_program(dir.path, {kProgram, "f.dc6"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+  const DecodedPcx sheet = decode_pcx(read_file(dir.file("f.pcx")));
+  ASSERT_TRUE(sheet.ok);
+  Bytes expected(256, 9);
+  expected[17] = 0;
+  EXPECT_EQ(sheet.pixels, expected);
+}
+
+TEST(HostileFontRuns, TheMeasureSeesASheetSizedAllocation) {
+  // Without this the bound above could hold because nothing was measured: a 1080-byte font
+  // of 255 x 255 cells is well formed and needs a 4080 x 4080 sheet, about 16 MiB.
+  ScratchDir small_dir;
+  write_file(small_dir.file("small.dc6"), tiny_font(1, 1));
+  const MeasuredRun small = run_measured(small_dir.path, {kProgram, "small.dc6"});
+  ScratchDir big_dir;
+  write_file(big_dir.file("big.dc6"), tiny_font(255, 255));
+  const MeasuredRun big = run_measured(big_dir.path, {kProgram, "big.dc6"});
+  EXPECT_EQ(big.run.out, "making_pcx...ok : each character is 255 * 255 pixels\n");
+  EXPECT_GT(big.peak_kb, small.peak_kb + 16 * 1024);
+}
+
+TEST(HostileSheetRuns, AreAnsweredWithinTheMemoryOfATinySheet) {
+  const Bytes good = make_pcx(16, 16, random_pixels(256, 9));
+  const auto mutated = [&good](void (*apply)(Bytes&)) {
+    Bytes f = good;
+    apply(f);
+    return f;
+  };
+  // Three planes of 16 bytes each for every line of a 16 x 16 picture.
+  Bytes truecolour = make_pcx(48, 16, random_pixels(48 * 16, 4));
+  put16(truecolour, 8, 15);
+  put16(truecolour, 66, 16);
+  truecolour[65] = 3;
+  const auto cant_open = [](const char* name) { return std::string("can't open ") + name + "\n"; };
+  const std::vector<HostileCase> cases = {
+      {"claims_65535x65535.pcx",
+       mutated([](Bytes& f) { put16(f, 8, 65534); put16(f, 10, 65534); put16(f, 66, 65535); }),
+       false, 1, cant_open("claims_65535x65535.pcx"), ""},
+      {"claims_65535x32767.pcx",  // within 2^31 - 1 pixels, but its data covers few lines
+       mutated([](Bytes& f) { put16(f, 8, 65534); put16(f, 10, 32766); put16(f, 66, 65535); }),
+       false, 1, cant_open("claims_65535x32767.pcx"), ""},
+      {"xmax_below_xmin.pcx", mutated([](Bytes& f) { put16(f, 4, 20); }), false, 1,
+       cant_open("xmax_below_xmin.pcx"), ""},
+      {"line_shorter.pcx", mutated([](Bytes& f) { put16(f, 66, 15); }), false, 1,
+       cant_open("line_shorter.pcx"), ""},
+      {"rle_ends_early.pcx", mutated([](Bytes& f) { f.resize(f.size() - 2); }), false, 1,
+       cant_open("rle_ends_early.pcx"), ""},
+      {"four_planes.pcx", mutated([](Bytes& f) { f[65] = 4; }), false, 1, cant_open("four_planes.pcx"), ""},
+      {"sixteen_bits.pcx", mutated([](Bytes& f) { f[3] = 16; }), false, 1, cant_open("sixteen_bits.pcx"), ""},
+      {"truecolour.pcx", truecolour, false, 0,
+       "truecolour.pcx is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n", ""},
+      {"short.pcx", Bytes(good.begin(), good.begin() + 127), false, 1, cant_open("short.pcx"), ""},
+      {"empty.pcx", {}, false, 1, cant_open("empty.pcx"), ""},
+      {"folder", {}, true, 1, cant_open("folder"), ""},
+  };
+  expect_answered_within_baseline("tiny.pcx", good, cases);
+}
+
+}  // namespace
