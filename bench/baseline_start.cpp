@@ -1,0 +1,16 @@
+// The fixed cost of a run: reopens the message files and starts the graphics library exactly
+// as the program does, then exits. Whole runs are timed against this.
+#include <cstdio>
+
+#include "driver/graphics.h"
+
+int main() {
+  std::freopen("stdout.txt", "w", stdout);
+  std::freopen("stderr.txt", "w", stderr);
+  std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
+  if (!start_graphics_library()) {
+    std::puts("Fatal error: unable to activate the Allegro system");
+    return 1;
+  }
+  return 0;
+}

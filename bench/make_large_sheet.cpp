@@ -1,0 +1,45 @@
+// Writes a large glyph-like sheet as a PCX picture and as a DC6 font, for timing whole runs:
+//   make_large_sheet <pcx path> <dc6 path> [cell width] [cell height]
+// (cells default to 256 x 256, a 4096 x 4096 sheet). Both files come from this project's own
+// writers, coloured with a grey ramp.
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/glyph_like_sheet.h"
+#include "dc6/file_io.h"
+#include "dc6/font_writer.h"
+#include "driver/graphics.h"
+#include "driver/pcx_output.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: %s <pcx path> <dc6 path> [cell width] [cell height]\n",
+                 argv[0]);
+    return 2;
+  }
+  const int cell_width = argc == 5 ? std::atoi(argv[3]) : 256;
+  const int cell_height = argc == 5 ? std::atoi(argv[4]) : 256;
+  if (!start_graphics_library()) return 1;
+  BitmapPtr sheet = make_glyph_like_sheet(cell_width, cell_height, 0x5eed1234u);
+  if (!sheet) {
+    std::fprintf(stderr, "cannot make a %d x %d sheet\n", cell_width * 16, cell_height * 16);
+    return 1;
+  }
+  PALETTE palette;
+  for (int i = 0; i < PAL_SIZE; ++i) {
+    const auto level = static_cast<unsigned char>(i >> 2);
+    palette[i].r = palette[i].g = palette[i].b = level;
+    palette[i].filler = 0;
+  }
+  OwnedBytes picture;
+  if (!encode_sheet_pcx(sheet.get(), palette, picture) ||
+      !write_file_replacing(argv[1], picture.data.get(), picture.size)) {
+    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    return 1;
+  }
+  if (!write_dc6_font(argv[2], sheet.get(), cell_width, cell_height)) {
+    std::fprintf(stderr, "cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
