@@ -22,6 +22,32 @@ bool same_pixels(const GlyphSheet* a, const GlyphSheet* b) {
 
 std::int64_t le16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
 
+// True when `picture` holds the pixels of the one-plane, 8-bit run-length data after the
+// 128-byte header, decoded the plain way: each line is bytes_per_line bytes, a run that passes
+// a line's end is cut there, bytes past the width are padding. The library is not built with
+// the sanitizers, so this is what shows that it read what the pre-check let through.
+bool holds_plain_decoding(const GlyphSheet* picture, const std::uint8_t* data, std::size_t size) {
+  const std::int64_t bytes_per_line = le16(data + 66);
+  std::size_t pos = 128;
+  for (int y = 0; y < picture->h; ++y) {
+    std::int64_t x = 0;
+    while (x < bytes_per_line) {
+      if (pos >= size) return false;
+      std::uint8_t value = data[pos++];
+      std::int64_t count = 1;
+      if ((value & 0xC0) == 0xC0) {
+        if (pos >= size) return false;
+        count = value & 0x3F;
+        value = data[pos++];
+      }
+      for (; count > 0 && x < bytes_per_line; --count, ++x) {
+        if (x < picture->w && picture->line[y][x] != value) return false;
+      }
+    }
+  }
+  return true;
+}
+
 // Builds the font of `sheet`, checks it, draws it back and compares.
 const char* font_round_trip(const GlyphSheet* sheet, std::int32_t cell_width,
                             std::int32_t cell_height) {
@@ -68,6 +94,9 @@ const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
   if (picture->w != le16(data + 8) - le16(data + 4) + 1 ||
       picture->h != le16(data + 10) - le16(data + 6) + 1) {
     return "the decoded picture's size differs from its header's";
+  }
+  if (!holds_plain_decoding(picture.get(), data, size)) {
+    return "the library decoded other pixels than the run-length data holds";
   }
   std::int32_t cell_width = 0;
   std::int32_t cell_height = 0;

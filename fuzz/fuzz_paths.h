@@ -11,8 +11,9 @@
 // sheet drawn from a font that passed it (refused, without allocating, beyond the size limit).
 const char* dc6_font_path(const std::uint8_t* data, std::size_t size);
 
-// The sheet-to-font run's reading path: the PCX pre-check, the library's decoder, the sheet
-// check and the encoder; a font made must pass the font check and draw back to its picture.
+// The sheet-to-font run's reading path: the PCX pre-check, the library's decoder (whose
+// pixels must be those of a plain decoding), the sheet check and the encoder; a font made
+// must pass the font check and draw back to its picture.
 const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size);
 
 // A sheet shaped from the bytes through the encoder and back: the font passes the check and
