@@ -59,8 +59,9 @@ TEST(KeptFuzzInputs, PassTheirPathsWithoutFault) {
 // --- Every prefix of a font ----------------------------------------------------------------
 
 TEST(Dc6Prefixes, EveryPrefixOfAnOutOfOrderFontIsRefusedOrDrawn) {
-  // Frames stored in reverse order of use, some shared, so that a cut removes frames that
-  // early glyphs point to while their own headers are still whole.
+  // 40 frames shared by the 256 glyphs and stored in reverse order of use (glyph 0 uses the
+  // last), so that a cut removes frames that early glyphs point to while later glyphs' frames
+  // are still whole.
   std::vector<TestFrame> frames;
   for (int f = 0; f < 40; ++f) {
     const Bytes pixels = random_pixels(3 * 4, static_cast<std::uint32_t>(f) + 1);
@@ -76,7 +77,7 @@ TEST(Dc6Prefixes, EveryPrefixOfAnOutOfOrderFontIsRefusedOrDrawn) {
     const Dc6Image image = dc6_image_from_bytes(font.data(), n);
     std::int32_t w = 0;
     std::int32_t h = 0;
-    // The last frame in the file is frame 0 (glyph 39's); only its terminators may go.
+    // Only the terminator bytes of the last frame in the file lie outside every stream.
     EXPECT_EQ(check_dc6_font(image, w, h), n + 3 >= font.size()) << n;
     const char* broken = dc6_font_path(font.data(), n);
     EXPECT_EQ(broken, nullptr) << n << ": " << broken;
@@ -179,10 +180,10 @@ struct HostileCase {
 };
 
 // Runs each case in a fresh directory: exact messages and status, nothing written beside the
-// input, and a peak within kSlackKb of the peak of converting `baseline` (a well-formed file
-// of the same size whose picture is tiny). The bound is that of a well-formed file because
-// these files are as small: an answer that depended on the claimed size would show here, as
-// the claimed sheets need from 16 MiB to 4 GiB.
+// input, and a peak of at most that of converting `baseline` plus kSlackKb (8 MiB). The
+// baseline is a well-formed file of the same size whose picture is 16 x 16 pixels: all that a
+// file this small holds. The pictures the cases claim would need 16 MiB to 4 GiB, so an
+// answer that allocated by the claim would show here.
 void expect_answered_within_baseline(const char* baseline_name, const Bytes& baseline,
                                      const std::vector<HostileCase>& cases) {
   ScratchDir base_dir;
