@@ -12,12 +12,15 @@
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
 #include "driver/graphics.h"
+#include "driver/pcx_input.h"
+#include "driver/pcx_output.h"
 
 namespace {
 
 struct Fixture {
   BitmapPtr sheet;
   Dc6Image font;
+  OwnedBytes pcx;  // the sheet as the library writes it
 };
 
 // One sheet and its font per cell size, made on first use and kept for the whole run.
@@ -27,6 +30,8 @@ const Fixture& fixture_for(std::int32_t cell_width, std::int32_t cell_height) {
   if (!f.sheet) {
     f.sheet = make_glyph_like_sheet(cell_width, cell_height, 0x5eed1234u);
     f.font = build_dc6_font(f.sheet.get(), cell_width, cell_height);
+    PALETTE palette = {};
+    encode_sheet_pcx(f.sheet.get(), palette, f.pcx);
   }
   return f;
 }
@@ -120,6 +125,47 @@ void BM_DecodeDc6Frames(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
 }
 
+// The PCX side of a run, for comparison: the library's writer and reader over memory (they
+// move every pixel through a call), and the pre-check of the bytes.
+void BM_EncodeSheetPcx(benchmark::State& state) {
+  const Fixture& f = fixture_for(static_cast<std::int32_t>(state.range(0)),
+                                 static_cast<std::int32_t>(state.range(1)));
+  PALETTE palette = {};
+  for (auto _ : state) {
+    OwnedBytes out;
+    if (!encode_sheet_pcx(f.sheet.get(), palette, out)) {
+      state.SkipWithError("encode_sheet_pcx failed");
+      break;
+    }
+    benchmark::DoNotOptimize(out.data.get());
+  }
+  state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
+}
+
+void BM_DecodePcxBytes(benchmark::State& state) {
+  const Fixture& f = fixture_for(static_cast<std::int32_t>(state.range(0)),
+                                 static_cast<std::int32_t>(state.range(1)));
+  PALETTE palette;
+  for (auto _ : state) {
+    BitmapPtr picture = decode_pcx_bytes(f.pcx.data.get(), f.pcx.size, palette);
+    if (!picture) {
+      state.SkipWithError("decode_pcx_bytes failed");
+      break;
+    }
+    benchmark::DoNotOptimize(picture.get());
+  }
+  state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
+}
+
+void BM_CheckPcxBytes(benchmark::State& state) {
+  const Fixture& f = fixture_for(static_cast<std::int32_t>(state.range(0)),
+                                 static_cast<std::int32_t>(state.range(1)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(check_pcx_bytes(f.pcx.data.get(), f.pcx.size));
+  }
+  state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
+}
+
 void cell_sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"cell_w", "cell_h"});
   b->Args({8, 16});      // a typical font: 128 x 256 sheet
@@ -130,6 +176,9 @@ BENCHMARK(BM_EncodeGlyphRuns)->Apply(cell_sizes);
 BENCHMARK(BM_BuildDc6Font)->Apply(cell_sizes);
 BENCHMARK(BM_Dc6FontToSheet)->Apply(cell_sizes);
 BENCHMARK(BM_DecodeDc6Frames)->Apply(cell_sizes);
+BENCHMARK(BM_EncodeSheetPcx)->Apply(cell_sizes);
+BENCHMARK(BM_DecodePcxBytes)->Apply(cell_sizes);
+BENCHMARK(BM_CheckPcxBytes)->Apply(cell_sizes);
 
 }  // namespace
 

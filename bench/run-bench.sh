@@ -1,0 +1,114 @@
+#!/bin/sh
+# Builds in Release with the benchmarks and measures:
+#   1. encoder and renderer throughput (Google Benchmark), bytes of sheet pixels per second;
+#   2. whole runs of the built program, both directions, on the sample font and on a
+#      4096 x 4096 sheet, each in alternation with the start-up baseline (median of RUNS);
+#   3. peak memory of each run, and the write system calls of the sheet-to-font runs;
+#   4. where a large-sheet run spends its time (perf, when it is allowed to sample).
+# Everything runs on one core: BENCH_CPU (default: the last one). Usage: sh bench/run-bench.sh
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${BENCH_BUILD_DIR:-build-bench}
+runs=${RUNS:-21}
+cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEDEVUZ_BENCH=ON -DDEDEVUZ_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target dedevuz dedevuz_static_runtime baseline_start \
+  make_large_sheet dedevuz_codec_bench >/dev/null
+
+pin=""
+if command -v taskset >/dev/null 2>&1; then pin="taskset -c $cpu"; fi
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/dedevuz-bench.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT INT TERM
+
+echo "== machine"
+lscpu | grep -E '^(Model name|CPU\(s\)|Thread\(s\) per core|Core\(s\) per socket|CPU max MHz):' || true
+echo "pinned to CPU $cpu; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+
+echo "== throughput (Google Benchmark, median of 5 repetitions)"
+$pin "$build/bench/dedevuz_codec_bench" --benchmark_repetitions=5 --benchmark_min_time=0.5 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$scratch/codec.json" \
+  --benchmark_out_format=json >/dev/null 2>&1
+python3 bench/throughput_summary.py "$scratch/codec.json" 1.5 || true
+echo
+
+# The programs and their palette in one directory, the inputs in another.
+mkdir -p "$scratch/bin" "$scratch/work"
+cp "$build/dedevuz" "$build/bench/dedevuz_static_runtime" "$build/bench/baseline_start" \
+  "$scratch/bin/"
+cp data/act1.dat "$scratch/bin/"
+cp samples/sample_sheet.pcx samples/sample.dc6 "$scratch/work/"
+"$build/bench/make_large_sheet" "$scratch/work/large_sheet.pcx" "$scratch/work/large_font.dc6"
+sheet_bytes=$((4096 * 4096))
+echo "== inputs"
+ls -l "$scratch/work" | awk 'NR > 1 { print "  " $5 "\t" $9 }'
+echo
+
+echo "== whole runs, each in alternation with bin/baseline_start (median of $runs)"
+$pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
+  --baseline "../bin/baseline_start" \
+  --case "sample sheet -> font" "../bin/dedevuz sample_sheet.pcx" \
+  --case "sample font -> sheet" "../bin/dedevuz sample.dc6" \
+  --case "large sheet -> font" "../bin/dedevuz large_sheet.pcx" \
+  --case "large font -> sheet" "../bin/dedevuz large_font.dc6" \
+  --case "(static C++ runtime) sample s->f" "../bin/dedevuz_static_runtime sample_sheet.pcx" \
+  --case "(static C++ runtime) sample f->s" "../bin/dedevuz_static_runtime sample.dc6" \
+  --json "$scratch/runs.json"
+python3 - "$scratch/runs.json" "$sheet_bytes" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))
+limit = 2.5 * int(sys.argv[2]) / 2**20 + 16
+print()
+for r in runs:
+    if r["case"].startswith("sample"):
+        print(f"  {r['case']}: {r['ratio']:.2f} x baseline (target 1.2): "
+              f"{'met' if r['ratio'] <= 1.2 else 'MISSED'}")
+    if r["case"].startswith("large"):
+        print(f"  {r['case']}: peak {r['peak_rss_mib']:.1f} MiB (limit {limit:.1f}): "
+              f"{'met' if r['peak_rss_mib'] <= limit else 'MISSED'}")
+PY
+echo
+
+if command -v /usr/bin/time >/dev/null 2>&1; then
+  echo "== peak memory, /usr/bin/time -v (kbytes)"
+  for input in large_sheet.pcx large_font.dc6; do
+    (cd "$scratch/work" && /usr/bin/time -v ../bin/dedevuz "$input" 2>&1 >/dev/null |
+      sed -n "s/.*Maximum resident set size (kbytes): /  $input: /p")
+  done
+  echo
+fi
+
+if command -v strace >/dev/null 2>&1; then
+  echo "== write system calls of a sheet-to-font run (target: DC6 file in at most 8)"
+  for input in sample_sheet.pcx large_sheet.pcx; do
+    echo "$input:"
+    (cd "$scratch/work" &&
+      strace -f -y -e trace=write,writev,pwrite64 -o "$scratch/strace.log" ../bin/dedevuz "$input")
+    python3 bench/count_writes.py "$scratch/strace.log"
+  done
+  (cd "$scratch/work" && strace -f -c -e trace=write,writev,pwrite64 -o "$scratch/strace-c.log" \
+    ../bin/dedevuz large_sheet.pcx)
+  echo "strace -c, large_sheet.pcx (all files):"
+  sed 's/^/  /' "$scratch/strace-c.log"
+  echo
+else
+  echo "== strace not installed: write calls not counted (apt-get install strace)"
+fi
+
+if command -v perf >/dev/null 2>&1; then
+  echo "== where a large run spends its time (perf, top symbols)"
+  for input in large_sheet.pcx large_font.dc6; do
+    if (cd "$scratch/work" && $pin perf record -q -o "$scratch/perf.data" ../bin/dedevuz "$input") \
+        >/dev/null 2>&1; then
+      echo "$input:"
+      perf report -i "$scratch/perf.data" --no-children --sort dso,sym --stdio 2>/dev/null |
+        grep -E '^ +[0-9]' | head -12
+    else
+      echo "  perf cannot sample here; try: valgrind --tool=callgrind ../bin/dedevuz $input"
+      break
+    fi
+  done
+fi
