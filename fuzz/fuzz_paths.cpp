@@ -106,21 +106,30 @@ const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
 
 const char* round_trip_path(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return nullptr;
+  const bool repeat = (data[2] & 1) != 0;
   const int cell_width = 1 + data[0];
   const int cell_height = 1 + data[1] % std::max(1, 256 / cell_width);
-  const bool repeat = (data[2] & 1) != 0;
   const std::uint8_t* pixels = data + 3;
   const std::size_t pixel_count = size - 3;
 
   BitmapPtr sheet(create_bitmap(cell_width * 16, cell_height * 16));
   if (!sheet) return "a small bitmap was not made";
-  std::size_t i = 0;
-  for (int y = 0; y < sheet->h; ++y) {
-    for (int x = 0; x < sheet->w; ++x, ++i) {
-      std::uint8_t v = 0;
-      if (pixel_count != 0 && (repeat || i < pixel_count)) v = pixels[i % pixel_count];
-      sheet->line[y][x] = v;
+  // Lays the next n pixels of the input (repeated or once, then background) at `to`.
+  std::size_t next = 0;
+  const auto lay = [&](std::uint8_t* to, std::size_t n) {
+    while (n > 0) {
+      if (pixel_count == 0 || (!repeat && next >= pixel_count)) {
+        std::memset(to, 0, n);
+        return;
+      }
+      const std::size_t at = next % pixel_count;
+      const std::size_t chunk = std::min(n, pixel_count - at);
+      std::memcpy(to, pixels + at, chunk);
+      to += chunk;
+      next += chunk;
+      n -= chunk;
     }
-  }
+  };
+  for (int y = 0; y < sheet->h; ++y) lay(sheet->line[y], static_cast<std::size_t>(sheet->w));
   return font_round_trip(sheet.get(), cell_width, cell_height);
 }

@@ -20,7 +20,9 @@ const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size);
 // draws exactly the sheet. Byte 0 picks the cell width (1 to 256), byte 1 the cell height
 // (kept so that a cell has at most 256 pixels, the sheet at most 64 K: small enough for
 // thousands of runs a second), byte 2 the layout of the pixels that follow (bit 0: repeated
-// over the sheet, otherwise once, then background).
+// over the sheet, otherwise once, then background). Cells whose stream outgrows the
+// encoder's stage buffer (some 5000 pixels and more) cost too much per run here; the test
+// suite codes such cells in its hostile input tests.
 const char* round_trip_path(const std::uint8_t* data, std::size_t size);
 
 // The most sheet pixels dc6_font_path draws. A 1083-byte font can claim a sheet of up to
