@@ -5,13 +5,31 @@
 #      4096 x 4096 sheet, each in alternation with the start-up baseline (median of RUNS);
 #   3. peak memory of each run, and the write system calls of the sheet-to-font runs;
 #   4. where a large-sheet run spends its time (perf, when it is allowed to sample).
-# Everything runs on one core: BENCH_CPU (default: the last one). Usage: sh bench/run-bench.sh
+# Everything runs on one core: BENCH_CPU, by default the one least busy over the first second.
+# Usage: sh bench/run-bench.sh   (RUNS=N for more runs of each whole-run case; default 21)
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${BENCH_BUILD_DIR:-build-bench}
 runs=${RUNS:-21}
-cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
+least_busy_cpu() {
+  python3 - <<'PY'
+import os, time
+def busy():
+    out = {}
+    for line in open("/proc/stat"):
+        f = line.split()
+        if f[0].startswith("cpu") and f[0] != "cpu":
+            n = list(map(int, f[1:]))
+            out[int(f[0][3:])] = (sum(n) - n[3] - n[4], sum(n))
+    return out
+allowed = os.sched_getaffinity(0)
+a = busy(); time.sleep(1); b = busy()
+load = {c: (b[c][0] - a[c][0]) / max(1, b[c][1] - a[c][1]) for c in b if c in allowed}
+print(min(sorted(load), key=lambda c: load[c]))
+PY
+}
+cpu=${BENCH_CPU:-$(least_busy_cpu 2>/dev/null || echo 0)}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEDEVUZ_BENCH=ON -DDEDEVUZ_TESTS=OFF >/dev/null

@@ -7,6 +7,8 @@ repetitions), in GB/s (10^9 bytes) and GiB/s, and checks the large-sheet targets
 import json
 import sys
 
+TARGETED = ("BM_EncodeGlyphRuns", "BM_BuildDc6Font", "BM_Dc6FontToSheet")
+
 
 def main():
     report = json.load(open(sys.argv[1]))
@@ -21,8 +23,8 @@ def main():
         rate = b["bytes_per_second"]
         unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
         line = f"{name:<44} {rate / 1e9:>7.2f} {rate / 2**30:>7.2f} {b['real_time'] * unit:>9.3f}"
-        large = "cell_w:256/cell_h:256" in name
-        checked = large and not name.startswith("BM_DecodeDc6Frames")
+        # The targets are the encoder's and the renderer's; the rest is shown for comparison.
+        checked = "cell_w:256/cell_h:256" in name and name.startswith(TARGETED)
         if checked:
             ok = rate / 1e9 >= target
             missed += not ok
