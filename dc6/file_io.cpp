@@ -48,7 +48,9 @@ mode_t new_file_mode() {
 
 ReadResult read_whole_file(const std::string& path, OwnedBytes& out, long& file_size) {
   file_size = 0;
-  FdCloser file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever. It
+  // changes nothing for the regular files that are read.
+  FdCloser file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return ReadResult::cannot_open;
   struct stat info;
   if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadResult::cannot_open;

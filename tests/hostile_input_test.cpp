@@ -153,7 +153,9 @@ std::string read_text(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
-// Runs the program like run_program and measures its peak resident memory. ru_maxrss of a
+constexpr unsigned kDeadlineSeconds = 30;
+
+// Runs the program like run_program, with a deadline, and measures its peak resident memory. ru_maxrss of a
 // forked child starts at the resident size of the test process it was forked from (and, under
 // the sanitizer, that is large), so the program is traced and its own high-water mark is read
 // at the moment it exits, while its memory is still there. Leak checking cannot run under a
@@ -175,6 +177,13 @@ MeasuredRun run_measured(const std::string& cwd, const std::vector<std::string>&
     execv(argv[0], argv.data());
     _exit(127);
   }
+  // A run still going after kDeadlineSeconds is taken to be waiting for ever, and killed.
+  const pid_t watchdog = fork();
+  if (watchdog == 0) {
+    sleep(kDeadlineSeconds);
+    kill(pid, SIGKILL);
+    _exit(0);
+  }
   int status = 0;
   bool traced = false;
   while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
@@ -189,6 +198,8 @@ MeasuredRun run_measured(const std::string& cwd, const std::vector<std::string>&
     }
     ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
   }
+  kill(watchdog, SIGKILL);
+  waitpid(watchdog, nullptr, 0);
   m.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   m.run.out = read_text(cwd + "/stdout.txt");
   m.run.err = read_text(cwd + "/stderr.txt");
@@ -217,10 +228,12 @@ Bytes tiny_font(std::int32_t width, std::int32_t height) {
 // The one frame header of a tiny_font-like file, at 1048.
 constexpr std::size_t kFrame = 1048;
 
+enum class Make { file, directory, fifo };
+
 struct HostileCase {
   const char* name;
-  Bytes file;  // empty with make_dir: a directory of that name
-  bool make_dir;
+  Bytes file;
+  Make make;
   int status;
   std::string out;
   std::string err;
@@ -240,22 +253,27 @@ void expect_answered_within_baseline(const char* baseline_name, const Bytes& bas
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    if (c.make_dir) {
-      mkdir(dir.file(c.name).c_str(), 0755);
-    } else {
-      write_file(dir.file(c.name), c.file);
+    switch (c.make) {
+      case Make::file: write_file(dir.file(c.name), c.file); break;
+      case Make::directory: mkdir(dir.file(c.name).c_str(), 0755); break;
+      case Make::fifo: mkfifo(dir.file(c.name).c_str(), 0644); break;
     }
-    const RunResult run = run_program(dir.path, {kProgram, c.name});
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
+    // A run that waited for a writer to the FIFO would wait for ever: only the run with a
+    // deadline is made.
+    if (c.make != Make::fifo) {
+      const RunResult run = run_program(dir.path, {kProgram, c.name});
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(run.out, c.out);
+      EXPECT_EQ(run.err, c.err);
+    }
+    const MeasuredRun m = run_measured(dir.path, {kProgram, c.name});
+    EXPECT_EQ(m.run.status, c.status);
+    EXPECT_EQ(m.run.out, c.out);
+    EXPECT_EQ(m.run.err, c.err);
+    EXPECT_LE(m.peak_kb, base.peak_kb + kSlackKb) << "baseline " << base.peak_kb << " KiB";
     std::vector<std::string> expected = {c.name, "stderr.txt", "stdout.txt"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(list_dir(dir.path), expected);
-
-    const MeasuredRun m = run_measured(dir.path, {kProgram, c.name});
-    EXPECT_EQ(m.run.out, c.out);
-    EXPECT_LE(m.peak_kb, base.peak_kb + kSlackKb) << "baseline " << base.peak_kb << " KiB";
   }
 }
 
@@ -269,27 +287,28 @@ TEST(HostileFontRuns, AreAnsweredWithinTheMemoryOfATinyFont) {
     return f;
   };
   const std::vector<HostileCase> cases = {
-      {"cells_4096x4096.dc6", tiny_font(4096, 4096), false, 0, "making_pcx...ERROR\n", ""},
-      {"cells_65535x1.dc6", tiny_font(65535, 1), false, 0, "making_pcx...ERROR\n", ""},
-      {"cells_1x65535.dc6", tiny_font(1, 65535), false, 0, "making_pcx...ERROR\n", ""},
-      {"cells_int32_max.dc6", tiny_font(INT32_MAX, INT32_MAX), false, 0, "making_pcx...ERROR\n", ""},
-      {"beyond.dc6", mutated([](Bytes& f) { put32(f, 24 + 4 * 200, 1 << 30); }), false, 0,
+      {"cells_4096x4096.dc6", tiny_font(4096, 4096), Make::file, 0, "making_pcx...ERROR\n", ""},
+      {"cells_65535x1.dc6", tiny_font(65535, 1), Make::file, 0, "making_pcx...ERROR\n", ""},
+      {"cells_1x65535.dc6", tiny_font(1, 65535), Make::file, 0, "making_pcx...ERROR\n", ""},
+      {"cells_int32_max.dc6", tiny_font(INT32_MAX, INT32_MAX), Make::file, 0, "making_pcx...ERROR\n", ""},
+      {"beyond.dc6", mutated([](Bytes& f) { put32(f, 24 + 4 * 200, 1 << 30); }), Make::file, 0,
        "beyond.dc6" + bad, ""},
-      {"negative.dc6", mutated([](Bytes& f) { put32(f, 24 + 4 * 3, INT32_MIN); }), false, 0,
+      {"negative.dc6", mutated([](Bytes& f) { put32(f, 24 + 4 * 3, INT32_MIN); }), Make::file, 0,
        "negative.dc6" + bad, ""},
       {"straddles.dc6",
        mutated([](Bytes& f) { put32(f, 24 + 4 * 255, static_cast<std::int32_t>(f.size()) - 20); }),
-       false, 0, "straddles.dc6" + bad, ""},
+       Make::file, 0, "straddles.dc6" + bad, ""},
       {"literal_beyond.dc6",
-       mutated([](Bytes& f) { f[kFrame + 32 + 4] = 0x7F; }), false, 0, "literal_beyond.dc6" + bad, ""},
-      {"length_max.dc6", mutated([](Bytes& f) { put32(f, kFrame + 28, INT32_MAX); }), false, 0,
+       mutated([](Bytes& f) { f[kFrame + 32 + 4] = 0x7F; }), Make::file, 0, "literal_beyond.dc6" + bad, ""},
+      {"length_max.dc6", mutated([](Bytes& f) { put32(f, kFrame + 28, INT32_MAX); }), Make::file, 0,
        "length_max.dc6" + bad, ""},
-      {"width_0.dc6", tiny_font(0, 5), false, 0, "width_0.dc6" + bad, ""},
-      {"width_negative.dc6", tiny_font(-16, 5), false, 0, "width_negative.dc6" + bad, ""},
-      {"short.dc6", Bytes(well_formed.begin(), well_formed.end() - 1), false, 0,
+      {"width_0.dc6", tiny_font(0, 5), Make::file, 0, "width_0.dc6" + bad, ""},
+      {"width_negative.dc6", tiny_font(-16, 5), Make::file, 0, "width_negative.dc6" + bad, ""},
+      {"short.dc6", Bytes(well_formed.begin(), well_formed.end() - 1), Make::file, 0,
        "short.dc6" + bad, ""},
-      {"empty.dc6", {}, false, 0, "empty.dc6" + bad, ""},
-      {"folder.dc6", {}, true, 0, "", "can't open dc6 file \"folder.dc6\"\n"},
+      {"empty.dc6", {}, Make::file, 0, "empty.dc6" + bad, ""},
+      {"folder.dc6", {}, Make::directory, 0, "", "can't open dc6 file \"folder.dc6\"\n"},
+      {"pipe.dc6", {}, Make::fifo, 0, "", "can't open dc6 file \"pipe.dc6\"\n"},
   };
   expect_answered_within_baseline("tiny.dc6", well_formed, cases);
 }
@@ -339,23 +358,24 @@ TEST(HostileSheetRuns, AreAnsweredWithinTheMemoryOfATinySheet) {
   const std::vector<HostileCase> cases = {
       {"claims_65535x65535.pcx",
        mutated([](Bytes& f) { put16(f, 8, 65534); put16(f, 10, 65534); put16(f, 66, 65535); }),
-       false, 1, cant_open("claims_65535x65535.pcx"), ""},
+       Make::file, 1, cant_open("claims_65535x65535.pcx"), ""},
       {"claims_65535x32767.pcx",  // within 2^31 - 1 pixels, but its data covers few lines
        mutated([](Bytes& f) { put16(f, 8, 65534); put16(f, 10, 32766); put16(f, 66, 65535); }),
-       false, 1, cant_open("claims_65535x32767.pcx"), ""},
-      {"xmax_below_xmin.pcx", mutated([](Bytes& f) { put16(f, 4, 20); }), false, 1,
+       Make::file, 1, cant_open("claims_65535x32767.pcx"), ""},
+      {"xmax_below_xmin.pcx", mutated([](Bytes& f) { put16(f, 4, 20); }), Make::file, 1,
        cant_open("xmax_below_xmin.pcx"), ""},
-      {"line_shorter.pcx", mutated([](Bytes& f) { put16(f, 66, 15); }), false, 1,
+      {"line_shorter.pcx", mutated([](Bytes& f) { put16(f, 66, 15); }), Make::file, 1,
        cant_open("line_shorter.pcx"), ""},
-      {"rle_ends_early.pcx", mutated([](Bytes& f) { f.resize(f.size() - 2); }), false, 1,
+      {"rle_ends_early.pcx", mutated([](Bytes& f) { f.resize(f.size() - 2); }), Make::file, 1,
        cant_open("rle_ends_early.pcx"), ""},
-      {"four_planes.pcx", mutated([](Bytes& f) { f[65] = 4; }), false, 1, cant_open("four_planes.pcx"), ""},
-      {"sixteen_bits.pcx", mutated([](Bytes& f) { f[3] = 16; }), false, 1, cant_open("sixteen_bits.pcx"), ""},
-      {"truecolour.pcx", truecolour, false, 0,
+      {"four_planes.pcx", mutated([](Bytes& f) { f[65] = 4; }), Make::file, 1, cant_open("four_planes.pcx"), ""},
+      {"sixteen_bits.pcx", mutated([](Bytes& f) { f[3] = 16; }), Make::file, 1, cant_open("sixteen_bits.pcx"), ""},
+      {"truecolour.pcx", truecolour, Make::file, 0,
        "truecolour.pcx is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n", ""},
-      {"short.pcx", Bytes(good.begin(), good.begin() + 127), false, 1, cant_open("short.pcx"), ""},
-      {"empty.pcx", {}, false, 1, cant_open("empty.pcx"), ""},
-      {"folder", {}, true, 1, cant_open("folder"), ""},
+      {"short.pcx", Bytes(good.begin(), good.begin() + 127), Make::file, 1, cant_open("short.pcx"), ""},
+      {"empty.pcx", {}, Make::file, 1, cant_open("empty.pcx"), ""},
+      {"folder", {}, Make::directory, 1, cant_open("folder"), ""},
+      {"pipe.pcx", {}, Make::fifo, 1, cant_open("pipe.pcx"), ""},
   };
   expect_answered_within_baseline("tiny.pcx", good, cases);
 }
