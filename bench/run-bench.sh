@@ -72,6 +72,8 @@ $pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
   --case "sample font -> sheet" "../bin/dedevuz sample.dc6" \
   --case "large sheet -> font" "../bin/dedevuz large_sheet.pcx" \
   --case "large font -> sheet" "../bin/dedevuz large_font.dc6" \
+  --case "(no argument: usage text only)" "../bin/dedevuz" \
+  --case "(static C++ runtime) no argument" "../bin/dedevuz_static_runtime" \
   --case "(static C++ runtime) sample s->f" "../bin/dedevuz_static_runtime sample_sheet.pcx" \
   --case "(static C++ runtime) sample f->s" "../bin/dedevuz_static_runtime sample.dc6" \
   --json "$scratch/runs.json"
