@@ -16,7 +16,12 @@ long writer_read(void*, long, void*) { return 0; }
 int writer_putc(int c, void* user) {
   auto* w = static_cast<MemoryWriter*>(user);
   const auto byte = static_cast<std::uint8_t>(c);
-  if (!w->failed && append_bytes(*w->out, &byte, 1)) return byte;
+  OwnedBytes& out = *w->out;
+  if (out.size < out.capacity) {  // the library writes the picture one byte at a time
+    out.data[out.size++] = byte;
+    return byte;
+  }
+  if (!w->failed && append_bytes(out, &byte, 1)) return byte;
   w->failed = true;
   return EOF;
 }
