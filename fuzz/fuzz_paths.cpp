@@ -9,6 +9,7 @@
 #include "dc6/glyph_sheet.h"
 #include "driver/converter.h"
 #include "driver/pcx_input.h"
+#include "driver/pcx_output.h"
 
 namespace {
 
@@ -82,6 +83,25 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
   if (!sheet) return "a small sheet was not made";
   if (sheet->w != cell_width * 16 || sheet->h != cell_height * 16) {
     return "the sheet is not 16 x 16 cells";
+  }
+  // The run goes on with the library's PCX writer; its picture must read back to the sheet.
+  if (std::int64_t{sheet->w} * sheet->h > kMaxFuzzPcxPixels) return nullptr;
+  PALETTE palette;
+  for (int i = 0; i < PAL_SIZE; ++i) {
+    palette[i].r = static_cast<unsigned char>(i & 63);
+    palette[i].g = static_cast<unsigned char>((i * 7) & 63);
+    palette[i].b = static_cast<unsigned char>(i >> 2);
+    palette[i].filler = 0;
+  }
+  OwnedBytes picture;
+  if (!encode_sheet_pcx(sheet.get(), palette, picture)) return "the sheet was not coded as PCX";
+  if (check_pcx_bytes(picture.data.get(), picture.size) != PcxKind::indexed) {
+    return "the sheet's PCX fails the pre-check";
+  }
+  PALETTE read_back;
+  BitmapPtr decoded = decode_pcx_bytes(picture.data.get(), picture.size, read_back);
+  if (!decoded || !same_pixels(decoded.get(), sheet.get())) {
+    return "the sheet's PCX reads back to other pixels";
   }
   return nullptr;
 }

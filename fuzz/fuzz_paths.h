@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The font-to-sheet run's reading path: the bytes as a DC6 image, the font check, and the
-// sheet drawn from a font that passed it (refused, without allocating, beyond the size limit).
+// The font-to-sheet run in memory: the bytes as a DC6 image, the font check, the sheet drawn
+// from a font that passed it (refused, without allocating, beyond the size limit), and the
+// library's PCX picture of the sheet, which must read back to the same pixels.
 const char* dc6_font_path(const std::uint8_t* data, std::size_t size);
 
 // The sheet-to-font run's reading path: the PCX pre-check, the library's decoder (whose
@@ -30,5 +31,7 @@ const char* round_trip_path(const std::uint8_t* data, std::size_t size);
 // memory limit, while the decoder's bounds do not depend on the sheet's size. Fonts whose
 // sheet could be held but is larger than this are checked and not drawn.
 constexpr std::int64_t kMaxFuzzSheetPixels = 16ll << 20;
+// The most sheet pixels dc6_font_path codes as PCX, for the same reason.
+constexpr std::int64_t kMaxFuzzPcxPixels = 1ll << 20;
 
 #endif  // DEDEVUZ_FUZZ_FUZZ_PATHS_H
