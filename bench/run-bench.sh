@@ -33,7 +33,7 @@ cpu=${BENCH_CPU:-$(least_busy_cpu 2>/dev/null || echo 0)}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEDEVUZ_BENCH=ON -DDEDEVUZ_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target dedevuz dedevuz_static_runtime baseline_start \
+cmake --build "$build" -j "$jobs" --target dedevuz baseline_start \
   make_large_sheet dedevuz_codec_bench >/dev/null
 
 pin=""
@@ -55,8 +55,7 @@ echo
 
 # The programs and their palette in one directory, the inputs in another.
 mkdir -p "$scratch/bin" "$scratch/work"
-cp "$build/dedevuz" "$build/bench/dedevuz_static_runtime" "$build/bench/baseline_start" \
-  "$scratch/bin/"
+cp "$build/dedevuz" "$build/bench/baseline_start" "$scratch/bin/"
 cp data/act1.dat "$scratch/bin/"
 cp samples/sample_sheet.pcx samples/sample.dc6 "$scratch/work/"
 "$build/bench/make_large_sheet" "$scratch/work/large_sheet.pcx" "$scratch/work/large_font.dc6"
@@ -73,9 +72,6 @@ $pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
   --case "large sheet -> font" "../bin/dedevuz large_sheet.pcx" \
   --case "large font -> sheet" "../bin/dedevuz large_font.dc6" \
   --case "(no argument: usage text only)" "../bin/dedevuz" \
-  --case "(static C++ runtime) no argument" "../bin/dedevuz_static_runtime" \
-  --case "(static C++ runtime) sample s->f" "../bin/dedevuz_static_runtime sample_sheet.pcx" \
-  --case "(static C++ runtime) sample f->s" "../bin/dedevuz_static_runtime sample.dc6" \
   --json "$scratch/runs.json"
 python3 - "$scratch/runs.json" "$sheet_bytes" <<'PY'
 import json, sys
