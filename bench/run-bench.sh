@@ -72,6 +72,8 @@ $pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
   --case "large sheet -> font" "../bin/dedevuz large_sheet.pcx" \
   --case "large font -> sheet" "../bin/dedevuz large_font.dc6" \
   --case "(no argument: usage text only)" "../bin/dedevuz" \
+  --fresh "sample sheet -> font, new file" "../bin/dedevuz sample_sheet.pcx" sample_sheet.dc6 \
+  --fresh "sample font -> sheet, new file" "../bin/dedevuz sample.dc6" sample.pcx \
   --json "$scratch/runs.json"
 python3 - "$scratch/runs.json" "$sheet_bytes" <<'PY'
 import json, sys

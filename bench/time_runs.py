@@ -2,8 +2,11 @@
 """Times whole runs of programs, each case in alternation with a baseline program.
 
     time_runs.py --runs N --cwd DIR --baseline "CMD" --case NAME "CMD" [--case NAME "CMD" ...]
+                 [--fresh NAME "CMD" OUTPUT ...]
 
-For each case: a few warm-up runs, then N rounds of (baseline, case). Every run is started with
+For each case: a few warm-up runs, then N rounds of (baseline, case). A --fresh case removes
+OUTPUT (untimed) before each of its runs, so that the program writes a new file instead of
+replacing one. Every run is started with
 posix_spawn in DIR and waited for with wait4, which also gives its peak resident memory. Prints
 one line per case: medians, the ratio of the medians, and the peak memory; with --json FILE
 also writes the figures there.
@@ -32,7 +35,9 @@ def main():
     parser.add_argument("--warmup", type=int, default=3)
     parser.add_argument("--cwd", required=True)
     parser.add_argument("--baseline", required=True)
-    parser.add_argument("--case", nargs=2, action="append", metavar=("NAME", "CMD"), required=True)
+    parser.add_argument("--case", nargs=2, action="append", metavar=("NAME", "CMD"), default=[])
+    parser.add_argument("--fresh", nargs=3, action="append", metavar=("NAME", "CMD", "OUTPUT"),
+                        default=[])
     parser.add_argument("--json")
     args = parser.parse_args()
 
@@ -41,15 +46,22 @@ def main():
     results = []
     print(f"{'case':<34} {'runs':>4} {'median ms':>10} {'baseline ms':>12} {'ratio':>6} "
           f"{'peak MiB':>9} {'status':>6}")
-    for name, command in args.case:
+    cases = [(name, command, None) for name, command in args.case] + \
+        [(name, command, output) for name, command, output in args.fresh]
+    for name, command, output in cases:
+        def remove_output():
+            if output and os.path.exists(output):
+                os.unlink(output)
         argv = shlex.split(command)
         argv[0] = os.path.abspath(argv[0])
         for _ in range(args.warmup):
             run_once(baseline)
+            remove_output()
             run_once(argv)
         base_ms, case_ms, case_kib, statuses = [], [], [], set()
         for _ in range(args.runs):
             b, _, _ = run_once(baseline)
+            remove_output()
             c, kib, code = run_once(argv)
             base_ms.append(b)
             case_ms.append(c)

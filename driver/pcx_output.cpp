@@ -13,17 +13,22 @@ int writer_close(void*) { return 0; }
 int writer_getc(void*) { return EOF; }
 int writer_ungetc(int, void*) { return EOF; }
 long writer_read(void*, long, void*) { return 0; }
+// Out of line, so that the common case below stays a few instructions.
+__attribute__((noinline)) int writer_putc_growing(std::uint8_t byte, MemoryWriter* w) {
+  if (!w->failed && append_bytes(*w->out, &byte, 1)) return byte;
+  w->failed = true;
+  return EOF;
+}
 int writer_putc(int c, void* user) {
+  // The library writes the picture one byte at a time.
   auto* w = static_cast<MemoryWriter*>(user);
   const auto byte = static_cast<std::uint8_t>(c);
   OwnedBytes& out = *w->out;
-  if (out.size < out.capacity) {  // the library writes the picture one byte at a time
+  if (out.size < out.capacity) {
     out.data[out.size++] = byte;
     return byte;
   }
-  if (!w->failed && append_bytes(out, &byte, 1)) return byte;
-  w->failed = true;
-  return EOF;
+  return writer_putc_growing(byte, w);
 }
 long writer_write(const void* p, long n, void* user) {
   auto* w = static_cast<MemoryWriter*>(user);
