@@ -36,14 +36,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # dpkg-shlibdeps (dpkg-dev, part of build-essential) finds the runtime packages with their
-# versions: liballegro4.4, libc6, libstdc++6, libgcc-s1; CPack needs `file` to run it. Without
-# either, the same names unversioned.
+# versions: liballegro4.4 and libc6 (the C++ runtime is linked into the program); CPack needs
+# `file` to run it. Without either, the same names unversioned.
 find_program(DEDEVUZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(DEDEVUZ_FILE file)
 if(DEDEVUZ_DPKG_SHLIBDEPS AND DEDEVUZ_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "liballegro4.4, libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "liballegro4.4, libc6")
 endif()
 include(CPack)
 
