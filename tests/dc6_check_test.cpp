@@ -8,14 +8,7 @@
 
 namespace {
 
-void put32(Bytes& b, std::size_t at, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
-}
-std::int32_t get32(const Bytes& b, std::size_t at) {
-  return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                                   static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-std::size_t frame_at(const Bytes& file, int i) { return static_cast<std::size_t>(get32(file, 24 + 4 * i)); }
+std::size_t frame_at(const Bytes& file, int i) { return static_cast<std::size_t>(get_le32(file, 24 + 4 * i)); }
 
 // 256 frames of 4 x 2, each with a small stream of its own.
 Bytes valid_font() {
@@ -49,27 +42,27 @@ TEST(CheckDc6Font, AcceptsWhatMattersAndIgnoresTheRest) {
   const Mutation cases[] = {
       {"unchanged", [](Bytes&) {}, true},
       {"fixed_a, fixed_b, fixed_c and fill are not read",
-       [](Bytes& f) { put32(f, 0, 99); put32(f, 4, -1); put32(f, 8, 7); put32(f, 12, 0); }, true},
+       [](Bytes& f) { put_le32(f, 0, 99); put_le32(f, 4, -1); put_le32(f, 8, 7); put_le32(f, 12, 0); }, true},
       {"reserved fields and next_frame_offset are not read",
        [](Bytes& f) {
          for (int i = 0; i < 256; ++i) {
-           put32(f, frame_at(f, i) + 0, 5); put32(f, frame_at(f, i) + 20, -5); put32(f, frame_at(f, i) + 24, 1);
+           put_le32(f, frame_at(f, i) + 0, 5); put_le32(f, frame_at(f, i) + 20, -5); put_le32(f, frame_at(f, i) + 24, 1);
          }
        }, true},
       {"terminator bytes are not read", [](Bytes& f) { f[frame_at(f, 3) + 32 + 8] = 0; }, true},
       {"frames in reverse order",
        [](Bytes& f) {
          std::vector<std::int32_t> p;
-         for (int i = 0; i < 256; ++i) p.push_back(get32(f, 24 + 4 * i));
-         for (int i = 0; i < 256; ++i) put32(f, 24 + 4 * i, p[255 - i]);
+         for (int i = 0; i < 256; ++i) p.push_back(get_le32(f, 24 + 4 * i));
+         for (int i = 0; i < 256; ++i) put_le32(f, 24 + 4 * i, p[255 - i]);
        }, true},
-      {"every pointer leads to frame 0", [](Bytes& f) { for (int i = 0; i < 256; ++i) put32(f, 24 + 4 * i, 1048); }, true},
-      {"two directions", [](Bytes& f) { put32(f, 16, 2); }, false},
-      {"255 frames", [](Bytes& f) { put32(f, 20, 255); }, false},
-      {"a frame one pixel wider", [](Bytes& f) { put32(f, frame_at(f, 77) + 4, 5); }, false},
-      {"a frame one pixel higher", [](Bytes& f) { put32(f, frame_at(f, 255) + 8, 3); }, false},
-      {"offset_x on frame 0", [](Bytes& f) { put32(f, frame_at(f, 0) + 12, 1); }, false},
-      {"offset_y on frame 200", [](Bytes& f) { put32(f, frame_at(f, 200) + 16, -1); }, false},
+      {"every pointer leads to frame 0", [](Bytes& f) { for (int i = 0; i < 256; ++i) put_le32(f, 24 + 4 * i, 1048); }, true},
+      {"two directions", [](Bytes& f) { put_le32(f, 16, 2); }, false},
+      {"255 frames", [](Bytes& f) { put_le32(f, 20, 255); }, false},
+      {"a frame one pixel wider", [](Bytes& f) { put_le32(f, frame_at(f, 77) + 4, 5); }, false},
+      {"a frame one pixel higher", [](Bytes& f) { put_le32(f, frame_at(f, 255) + 8, 3); }, false},
+      {"offset_x on frame 0", [](Bytes& f) { put_le32(f, frame_at(f, 0) + 12, 1); }, false},
+      {"offset_y on frame 200", [](Bytes& f) { put_le32(f, frame_at(f, 200) + 16, -1); }, false},
   };
   for (const Mutation& m : cases) {
     SCOPED_TRACE(m.name);
@@ -87,24 +80,24 @@ TEST(CheckDc6Font, AcceptsWhatMattersAndIgnoresTheRest) {
 TEST(CheckDc6Font, RefusesFilesThatAreNotWellFormed) {
   const Bytes good = valid_font();
   const Mutation cases[] = {
-      {"cell width 0", [](Bytes& f) { for (int i = 0; i < 256; ++i) put32(f, frame_at(f, i) + 4, 0); }, false},
-      {"cell height negative", [](Bytes& f) { for (int i = 0; i < 256; ++i) put32(f, frame_at(f, i) + 8, -2); }, false},
+      {"cell width 0", [](Bytes& f) { for (int i = 0; i < 256; ++i) put_le32(f, frame_at(f, i) + 4, 0); }, false},
+      {"cell height negative", [](Bytes& f) { for (int i = 0; i < 256; ++i) put_le32(f, frame_at(f, i) + 8, -2); }, false},
       {"no frames after the table", [](Bytes& f) { f.resize(1048); }, false},
       {"shorter than the pointer table", [](Bytes& f) { f.resize(1047); }, false},
       {"empty file", [](Bytes& f) { f.clear(); }, false},
-      {"negative pointer", [](Bytes& f) { put32(f, 24 + 4 * 9, -32); }, false},
-      {"pointer past the end", [](Bytes& f) { put32(f, 24 + 4 * 9, 0x7FFFFFF0); }, false},
+      {"negative pointer", [](Bytes& f) { put_le32(f, 24 + 4 * 9, -32); }, false},
+      {"pointer past the end", [](Bytes& f) { put_le32(f, 24 + 4 * 9, 0x7FFFFFF0); }, false},
       {"frame header straddles the end",
-       [](Bytes& f) { put32(f, 24 + 4 * 255, static_cast<std::int32_t>(f.size() - 31)); }, false},
+       [](Bytes& f) { put_le32(f, 24 + 4 * 255, static_cast<std::int32_t>(f.size() - 31)); }, false},
       {"run stream longer than the file",
-       [](Bytes& f) { put32(f, frame_at(f, 255) + 28, 1000); }, false},
-      {"data_length INT32_MAX", [](Bytes& f) { put32(f, frame_at(f, 4) + 28, 0x7FFFFFFF); }, false},
+       [](Bytes& f) { put_le32(f, frame_at(f, 255) + 28, 1000); }, false},
+      {"data_length INT32_MAX", [](Bytes& f) { put_le32(f, frame_at(f, 4) + 28, 0x7FFFFFFF); }, false},
       {"last literal run reaches past the end",
        [](Bytes& f) {
          // Frame 255's stream becomes one literal run of 127 whose count byte is the last
          // code byte inside data_length, but its pixels run off the file.
          const std::size_t s = frame_at(f, 255) + 32;
-         put32(f, s - 4, 1);
+         put_le32(f, s - 4, 1);
          f[s] = 0x7F;
        }, false},
   };

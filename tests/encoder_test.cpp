@@ -94,11 +94,6 @@ TEST(EncodeGlyphRuns, ReadsOnlyItsOwnCellAndStaysWithinCapacity) {
   EXPECT_EQ(encode_glyph_runs(out.data(), sheet.get(), 0, -1, w, h), 0u);
 }
 
-std::int32_t field(const Bytes& b, std::size_t at) {
-  return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                                   static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
 TEST(BuildDc6Font, AllBackgroundSheetHasTheFixedLayout) {
   BitmapPtr sheet = make_bitmap(128, 256, Bytes(128 * 256, 0));
   const Bytes file = font_bytes_of(sheet.get(), 8, 16);
@@ -109,15 +104,15 @@ TEST(BuildDc6Font, AllBackgroundSheetHasTheFixedLayout) {
   for (std::size_t b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
     const std::size_t at = 1048 + frame_size * b;
-    ASSERT_EQ(field(file, 24 + 4 * b), static_cast<std::int32_t>(at));
-    EXPECT_EQ(field(file, at + 0), 0);              // reserved_a
-    EXPECT_EQ(field(file, at + 4), 8);              // width
-    EXPECT_EQ(field(file, at + 8), 16);             // height
-    EXPECT_EQ(field(file, at + 12), 0);             // offset_x
-    EXPECT_EQ(field(file, at + 16), 0);             // offset_y
-    EXPECT_EQ(field(file, at + 20), 0);             // reserved_b
-    EXPECT_EQ(field(file, at + 24), static_cast<std::int32_t>(at + frame_size));  // next frame
-    EXPECT_EQ(field(file, at + 28), 16);            // data_length
+    ASSERT_EQ(get_le32(file, 24 + 4 * b), static_cast<std::int32_t>(at));
+    EXPECT_EQ(get_le32(file, at + 0), 0);              // reserved_a
+    EXPECT_EQ(get_le32(file, at + 4), 8);              // width
+    EXPECT_EQ(get_le32(file, at + 8), 16);             // height
+    EXPECT_EQ(get_le32(file, at + 12), 0);             // offset_x
+    EXPECT_EQ(get_le32(file, at + 16), 0);             // offset_y
+    EXPECT_EQ(get_le32(file, at + 20), 0);             // reserved_b
+    EXPECT_EQ(get_le32(file, at + 24), static_cast<std::int32_t>(at + frame_size));  // next frame
+    EXPECT_EQ(get_le32(file, at + 28), 16);            // data_length
     EXPECT_EQ(Bytes(file.begin() + at + 32, file.begin() + at + frame_size),
               concat({repeat(16, 0x80), kTerminators}));
   }
@@ -129,13 +124,13 @@ TEST(BuildDc6Font, EachGlyphComesFromItsCell) {
   pixels[static_cast<std::size_t>(16 + 15) * 128 + 8] = 42;
   BitmapPtr sheet = make_bitmap(128, 256, pixels);
   const Bytes file = font_bytes_of(sheet.get(), 8, 16);
-  const std::size_t at = static_cast<std::size_t>(field(file, 24 + 4 * 17));
-  EXPECT_EQ(field(file, at + 28), 2 + 16);
+  const std::size_t at = static_cast<std::size_t>(get_le32(file, 24 + 4 * 17));
+  EXPECT_EQ(get_le32(file, at + 28), 2 + 16);
   EXPECT_EQ(Bytes(file.begin() + at + 32, file.begin() + at + 35), (Bytes{0x01, 42, 0x80}));
   // Every other glyph is empty.
   for (std::size_t b = 0; b < 256; ++b) {
     if (b == 17) continue;
-    EXPECT_EQ(field(file, static_cast<std::size_t>(field(file, 24 + 4 * b)) + 28), 16) << b;
+    EXPECT_EQ(get_le32(file, static_cast<std::size_t>(get_le32(file, 24 + 4 * b)) + 28), 16) << b;
   }
 }
 

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/test_support.h"
@@ -164,31 +162,6 @@ TEST(FontToSheetRun, FontsThatCannotBeDrawnLeaveNoSheet) {
 #define DEDEVUZ_ADDRESS_LIMITS_WORK 1
 #endif
 
-// Runs the program with its address space limited to `limit_bytes`.
-RunResult run_with_address_limit(const std::string& cwd, const std::vector<std::string>& args,
-                                  rlim_t limit_bytes) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    const rlimit limit = {limit_bytes, limit_bytes};
-    setrlimit(RLIMIT_AS, &limit);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(args[0].c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  RunResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const Bytes out = read_file(cwd + "/stdout.txt");
-  const Bytes err = read_file(cwd + "/stderr.txt");
-  result.out.assign(out.begin(), out.end());
-  result.err.assign(err.begin(), err.end());
-  return result;
-}
-
 TEST(FontToSheetRun, AFileLargerThanTheMemoryIsAnsweredCleanly) {
   if (!DEDEVUZ_ADDRESS_LIMITS_WORK) GTEST_SKIP() << "address-space limits do not work under the sanitizer";
   FontRun f;
@@ -200,11 +173,12 @@ TEST(FontToSheetRun, AFileLargerThanTheMemoryIsAnsweredCleanly) {
     ASSERT_EQ(ftruncate(fd, size), 0);
     close(fd);
   }
-  const RunResult font = run_with_address_limit(f.dir.path, {f.program, "big.dc6"}, 256u << 20);
+  const RunOptions limited = {nullptr, 256u << 20};
+  const RunResult font = run_program(f.dir.path, {f.program, "big.dc6"}, f.program, limited);
   EXPECT_EQ(font.status, 0);
   EXPECT_EQ(font.out, "");
   EXPECT_EQ(font.err, "not enough mem (1073741824) for loading \"big.dc6\" in mem");
-  const RunResult sheet = run_with_address_limit(f.dir.path, {f.program, "big.pcx"}, 256u << 20);
+  const RunResult sheet = run_program(f.dir.path, {f.program, "big.pcx"}, f.program, limited);
   EXPECT_EQ(sheet.status, 1);
   EXPECT_EQ(sheet.out, "can't open big.pcx\n");
   EXPECT_EQ(sheet.err, "");

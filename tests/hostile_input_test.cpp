@@ -148,11 +148,6 @@ long resident_high_water_kb(pid_t pid) {
   return -1;
 }
 
-std::string read_text(const std::string& path) {
-  const Bytes b = read_file(path);
-  return std::string(b.begin(), b.end());
-}
-
 constexpr unsigned kDeadlineSeconds = 30;
 
 // Runs the program like run_program, with a deadline, and measures its peak resident memory. ru_maxrss of a
@@ -207,15 +202,6 @@ MeasuredRun run_measured(const std::string& cwd, const std::vector<std::string>&
 }
 
 constexpr long kSlackKb = 8 * 1024;
-
-void put32(Bytes& b, std::size_t at, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
-}
-
-void put16(Bytes& b, std::size_t at, int v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 // 1080 bytes: header, pointer table, and one 32-byte frame header that all 256 glyphs use,
 // with an empty run stream and no terminator bytes.
@@ -291,16 +277,16 @@ TEST(HostileFontRuns, AreAnsweredWithinTheMemoryOfATinyFont) {
       {"cells_65535x1.dc6", tiny_font(65535, 1), Make::file, 0, "making_pcx...ERROR\n", ""},
       {"cells_1x65535.dc6", tiny_font(1, 65535), Make::file, 0, "making_pcx...ERROR\n", ""},
       {"cells_int32_max.dc6", tiny_font(INT32_MAX, INT32_MAX), Make::file, 0, "making_pcx...ERROR\n", ""},
-      {"beyond.dc6", mutated([](Bytes& f) { put32(f, 24 + 4 * 200, 1 << 30); }), Make::file, 0,
+      {"beyond.dc6", mutated([](Bytes& f) { put_le32(f, 24 + 4 * 200, 1 << 30); }), Make::file, 0,
        "beyond.dc6" + bad, ""},
-      {"negative.dc6", mutated([](Bytes& f) { put32(f, 24 + 4 * 3, INT32_MIN); }), Make::file, 0,
+      {"negative.dc6", mutated([](Bytes& f) { put_le32(f, 24 + 4 * 3, INT32_MIN); }), Make::file, 0,
        "negative.dc6" + bad, ""},
       {"straddles.dc6",
-       mutated([](Bytes& f) { put32(f, 24 + 4 * 255, static_cast<std::int32_t>(f.size()) - 20); }),
+       mutated([](Bytes& f) { put_le32(f, 24 + 4 * 255, static_cast<std::int32_t>(f.size()) - 20); }),
        Make::file, 0, "straddles.dc6" + bad, ""},
       {"literal_beyond.dc6",
        mutated([](Bytes& f) { f[kFrame + 32 + 4] = 0x7F; }), Make::file, 0, "literal_beyond.dc6" + bad, ""},
-      {"length_max.dc6", mutated([](Bytes& f) { put32(f, kFrame + 28, INT32_MAX); }), Make::file, 0,
+      {"length_max.dc6", mutated([](Bytes& f) { put_le32(f, kFrame + 28, INT32_MAX); }), Make::file, 0,
        "length_max.dc6" + bad, ""},
       {"width_0.dc6", tiny_font(0, 5), Make::file, 0, "width_0.dc6" + bad, ""},
       {"width_negative.dc6", tiny_font(-16, 5), Make::file, 0, "width_negative.dc6" + bad, ""},
@@ -351,20 +337,20 @@ TEST(HostileSheetRuns, AreAnsweredWithinTheMemoryOfATinySheet) {
   };
   // Three planes of 16 bytes each for every line of a 16 x 16 picture.
   Bytes truecolour = make_pcx(48, 16, random_pixels(48 * 16, 4));
-  put16(truecolour, 8, 15);
-  put16(truecolour, 66, 16);
+  put_le16(truecolour, 8, 15);
+  put_le16(truecolour, 66, 16);
   truecolour[65] = 3;
   const auto cant_open = [](const char* name) { return std::string("can't open ") + name + "\n"; };
   const std::vector<HostileCase> cases = {
       {"claims_65535x65535.pcx",
-       mutated([](Bytes& f) { put16(f, 8, 65534); put16(f, 10, 65534); put16(f, 66, 65535); }),
+       mutated([](Bytes& f) { put_le16(f, 8, 65534); put_le16(f, 10, 65534); put_le16(f, 66, 65535); }),
        Make::file, 1, cant_open("claims_65535x65535.pcx"), ""},
       {"claims_65535x32767.pcx",  // within 2^31 - 1 pixels, but its data covers few lines
-       mutated([](Bytes& f) { put16(f, 8, 65534); put16(f, 10, 32766); put16(f, 66, 65535); }),
+       mutated([](Bytes& f) { put_le16(f, 8, 65534); put_le16(f, 10, 32766); put_le16(f, 66, 65535); }),
        Make::file, 1, cant_open("claims_65535x32767.pcx"), ""},
-      {"xmax_below_xmin.pcx", mutated([](Bytes& f) { put16(f, 4, 20); }), Make::file, 1,
+      {"xmax_below_xmin.pcx", mutated([](Bytes& f) { put_le16(f, 4, 20); }), Make::file, 1,
        cant_open("xmax_below_xmin.pcx"), ""},
-      {"line_shorter.pcx", mutated([](Bytes& f) { put16(f, 66, 15); }), Make::file, 1,
+      {"line_shorter.pcx", mutated([](Bytes& f) { put_le16(f, 66, 15); }), Make::file, 1,
        cant_open("line_shorter.pcx"), ""},
       {"rle_ends_early.pcx", mutated([](Bytes& f) { f.resize(f.size() - 2); }), Make::file, 1,
        cant_open("rle_ends_early.pcx"), ""},

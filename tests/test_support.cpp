@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,13 +32,31 @@ void remove_tree(const std::string& path) {
   }
 }
 
+}  // namespace
+
 std::string read_text(const std::string& path) {
   if (!file_exists(path)) return "<missing>";
   Bytes b = read_file(path);
   return std::string(b.begin(), b.end());
 }
 
-}  // namespace
+void put_le16(Bytes& b, std::size_t at, int v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+int get_le16(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8; }
+
+void put_le32(Bytes& b, std::size_t at, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+std::int32_t get_le32(const Bytes& b, std::size_t at) {
+  std::uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
+  return static_cast<std::int32_t>(u);
+}
 
 ScratchDir::ScratchDir() {
   const char* tmp = std::getenv("TMPDIR");
@@ -51,7 +70,7 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() { remove_tree(path); }
 
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
-                      const std::string& program, const char* display) {
+                      const std::string& program, const RunOptions& options) {
   RunResult result;
   pid_t pid = fork();
   if (pid == 0) {
@@ -62,8 +81,12 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
       dup2(null_fd, 1);
       dup2(null_fd, 2);
     }
-    if (display != nullptr) {
-      setenv("DISPLAY", display, 1);
+    if (options.address_limit != 0) {
+      const rlimit limit = {options.address_limit, options.address_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.display != nullptr) {
+      setenv("DISPLAY", options.display, 1);
     } else {
       unsetenv("DISPLAY");
     }
@@ -127,10 +150,7 @@ Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_
   file[1] = 5;
   file[2] = 1;
   file[3] = 8;
-  auto put16 = [&file](std::size_t at, int v) {
-    file[at] = static_cast<std::uint8_t>(v);
-    file[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  };
+  auto put16 = [&file](std::size_t at, int v) { put_le16(file, at, v); };
   put16(8, width - 1);
   put16(10, height - 1);
   put16(12, 72);
@@ -164,7 +184,7 @@ Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_
 DecodedPcx decode_pcx(const Bytes& file) {
   DecodedPcx d;
   if (file.size() < 128 || file[3] != 8) return d;
-  auto get16 = [&file](std::size_t at) { return file[at] | file[at + 1] << 8; };
+  auto get16 = [&file](std::size_t at) { return get_le16(file, at); };
   d.width = get16(8) - get16(4) + 1;
   d.height = get16(10) - get16(6) + 1;
   d.planes = file[65];
@@ -232,21 +252,6 @@ Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percen
   return pixels;
 }
 
-namespace {
-
-void put32(Bytes& b, std::size_t at, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-
-std::int32_t get32(const Bytes& b, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
-  return static_cast<std::int32_t>(u);
-}
-
-}  // namespace
-
 Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>& pointers) {
   Bytes file = {6, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE,
                 1, 0, 0, 0, 0, 1, 0, 0};
@@ -256,17 +261,17 @@ Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>&
     const std::size_t at = file.size();
     offsets.push_back(at);
     file.resize(at + 32, 0);
-    put32(file, at + 4, f.width);
-    put32(file, at + 8, f.height);
+    put_le32(file, at + 4, f.width);
+    put_le32(file, at + 8, f.height);
     const std::size_t end = at + 32 + f.stream.size() + 3;
-    put32(file, at + 24, static_cast<std::int32_t>(end));
-    put32(file, at + 28, f.has_data_length ? f.data_length : static_cast<std::int32_t>(f.stream.size()));
+    put_le32(file, at + 24, static_cast<std::int32_t>(end));
+    put_le32(file, at + 28, f.has_data_length ? f.data_length : static_cast<std::int32_t>(f.stream.size()));
     file.insert(file.end(), f.stream.begin(), f.stream.end());
     file.insert(file.end(), {0xEE, 0xEE, 0xEE});
   }
   for (int i = 0; i < 256; ++i) {
     const int frame = pointers.empty() ? i : pointers[static_cast<std::size_t>(i)];
-    put32(file, 24 + 4 * static_cast<std::size_t>(i),
+    put_le32(file, 24 + 4 * static_cast<std::size_t>(i),
           static_cast<std::int32_t>(offsets[static_cast<std::size_t>(frame)]));
   }
   return file;
@@ -277,9 +282,9 @@ Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_heig
   const long sheet_h = 16L * cell_height;
   Bytes sheet(static_cast<std::size_t>(sheet_w * sheet_h), 0);
   for (int i = 0; i < 256; ++i) {
-    const std::int32_t at = get32(file, 24 + 4 * static_cast<std::size_t>(i));
+    const std::int32_t at = get_le32(file, 24 + 4 * static_cast<std::size_t>(i));
     if (at < 0 || static_cast<std::size_t>(at) + 32 > file.size()) return Bytes();
-    const std::int32_t length = get32(file, static_cast<std::size_t>(at) + 28);
+    const std::int32_t length = get_le32(file, static_cast<std::size_t>(at) + 28);
     long x = (i % 16) * static_cast<long>(cell_width);
     long y = (i / 16 + 1) * static_cast<long>(cell_height) - 1;
     std::size_t pos = static_cast<std::size_t>(at) + 32;

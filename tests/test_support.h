@@ -31,21 +31,33 @@ struct RunResult {
 // The program under test, as built, with the default palette beside it.
 extern const char* const kProgram;
 
+struct RunOptions {
+  const char* display = nullptr;        // DISPLAY for the run; unset when null
+  std::uint64_t address_limit = 0;      // RLIMIT_AS in bytes; none when 0
+};
+
 // Runs `program` with `args` (argument 0 is the program path) in `cwd`, with standard
-// streams on /dev/null and DISPLAY unset (or set to `display`), and reads the two message
-// files there.
+// streams on /dev/null, and reads the two message files there.
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
-                      const std::string& program = kProgram, const char* display = nullptr);
+                      const std::string& program = kProgram, const RunOptions& options = {});
 
 // Copies the built program into dir/bin/ and puts `palette` (if not empty) beside it as
 // act1.dat; answers the copy's path.
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette);
 
 Bytes read_file(const std::string& path);
+// The file as text, or "<missing>" when there is none.
+std::string read_text(const std::string& path);
 void write_file(const std::string& path, const Bytes& bytes);
 bool file_exists(const std::string& path);
 // Names in the directory, sorted, without "." and "..".
 std::vector<std::string> list_dir(const std::string& path);
+
+// Little-endian fields of the test files, written and read by the tests themselves.
+void put_le16(Bytes& b, std::size_t at, int v);
+int get_le16(const Bytes& b, std::size_t at);
+void put_le32(Bytes& b, std::size_t at, std::int32_t v);
+std::int32_t get_le32(const Bytes& b, std::size_t at);
 
 // An 8-bit, one-plane, run-length coded PCX picture of `pixels` (row by row), with
 // `palette_rgb` (768 bytes, red-green-blue) appended after the 0x0C marker.
