@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "bench/glyph_like_sheet.h"
-#include "dc6/file_io.h"
 #include "dc6/font_writer.h"
 #include "driver/graphics.h"
 #include "driver/pcx_output.h"
@@ -31,9 +30,9 @@ int main(int argc, char** argv) {
     palette[i].r = palette[i].g = palette[i].b = level;
     palette[i].filler = 0;
   }
-  OwnedBytes picture;
-  if (!encode_sheet_pcx(sheet.get(), palette, picture) ||
-      !write_file_replacing(argv[1], picture.data.get(), picture.size)) {
+  OutputFile picture;
+  if (!open_output_file(argv[1], picture) || !write_sheet_pcx(sheet.get(), palette, picture) ||
+      !commit_output_file(picture)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "dc6/file_io.h"
+#include "files/whole_file.h"
 
 Dc6Image load_dc6_file(const std::string& path) {
   Dc6Image image;

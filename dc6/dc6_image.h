@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dc6/dc6_format.h"
-#include "dc6/owned_bytes.h"
+#include "files/owned_bytes.h"
 
 // The file's bytes, unchanged, with their count; a null `bytes.data` is "no image".
 struct Dc6Image {

@@ -5,7 +5,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "dc6/file_io.h"
+#include "files/output_file.h"
 
 namespace {
 

@@ -18,12 +18,14 @@ struct BitmapDeleter {
 };
 using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
 
-constexpr int kSheetCells = 16;              // cells per side
+constexpr int kSheetCells = 16;                // cells per side
 constexpr std::int64_t kMaxSheetSide = 65535;  // a PCX picture's side is a 16-bit count
-constexpr std::int64_t kMaxSheetPixels = 2147483647;  // the library sizes bitmaps in int
+// 2^28 pixels (a quarter of a GiB, cells up to 1024 x 1024): far beyond any real font, and a
+// bound on what a small file can make the program allocate and draw.
+constexpr std::int64_t kMaxSheetPixels = std::int64_t{1} << 28;
 
-// True when a sheet of 16 x 16 cells of this size can be held: both sides from 1 to 65535
-// pixels and at most 2^31 - 1 pixels in all.
+// True when a sheet of 16 x 16 cells of this size can be made: both sides from 1 to 65535
+// pixels and at most kMaxSheetPixels in all.
 inline bool sheet_size_fits(std::int64_t cell_width, std::int64_t cell_height) {
   if (cell_width <= 0 || cell_height <= 0) return false;
   const std::int64_t w = cell_width * kSheetCells;

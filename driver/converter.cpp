@@ -5,9 +5,10 @@
 #include <cstdio>
 
 #include "dc6/dc6_image.h"
-#include "dc6/file_io.h"
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
+#include "files/output_file.h"
+#include "files/whole_file.h"
 #include "driver/palette_file.h"
 #include "driver/pcx_input.h"
 #include "driver/pcx_output.h"
@@ -48,6 +49,10 @@ bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
 int run_sheet_to_font(const std::string& input_name) {
   const std::string output_name = make_output_name(input_name, ".dc6");
   const char* input = input_name.c_str();
+  if (output_is_input(input_name, output_name)) {
+    std::fprintf(stderr, "can't write %s: it is the input file\n", output_name.c_str());
+    return 1;
+  }
 
   OwnedBytes file;
   long file_size = 0;
@@ -95,7 +100,8 @@ int run_font_to_sheet(const std::string& input_name, const char* program_path) {
   if (load_palette_file(palette_path_for_program(program_path), palette) != 0) return 1;
 
   const std::string output_name = make_output_name(input_name, ".pcx");
-  if (output_name == input_name) {  // e.g. a.dc6.pcx: the picture would replace the font
+  // a.dc6.pcx names its own sheet; on a file system that ignores case, so does A.DC6.PCX.
+  if (output_is_input(input_name, output_name)) {
     std::fprintf(stderr, "can't write %s: it is the input file\n", output_name.c_str());
     return 1;
   }
@@ -116,10 +122,9 @@ int run_font_to_sheet(const std::string& input_name, const char* program_path) {
     std::puts("ERROR");
     return 0;
   }
-  OwnedBytes picture;
-  bool written = encode_sheet_pcx(sheet.get(), palette, picture);
-  sheet.reset();
-  written = written && write_file_replacing(output_name, picture.data.get(), picture.size);
+  OutputFile file;
+  const bool written = open_output_file(output_name, file) &&
+                       write_sheet_pcx(sheet.get(), palette, file) && commit_output_file(file);
   if (!written) {
     std::puts("ERROR");
     std::fprintf(stderr, "can't write %s\n", output_name.c_str());

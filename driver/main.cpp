@@ -4,13 +4,10 @@
 
 #include "driver/converter.h"
 #include "driver/graphics.h"
+#include "driver/message_files.h"
 
 int main(int argc, char** argv) {
-  // Neither result is tested: a stream whose file cannot be made stays closed, and what is
-  // written to it is lost.
-  std::freopen("stdout.txt", "w", stdout);
-  std::freopen("stderr.txt", "w", stderr);
-  std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
+  open_message_files();
   if (!start_graphics_library()) {
     std::puts("Fatal error: unable to activate the Allegro system");
     return 1;

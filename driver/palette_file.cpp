@@ -1,54 +1,105 @@
 #include "driver/palette_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
-#include <unistd.h>
+#include "files/descriptor.h"
 
 namespace {
 
-std::string real_executable_path(const char* program_path) {
-  // Linux names the running executable here, already resolved.
-  std::string path(PATH_MAX, '\0');
-  ssize_t n = readlink("/proc/self/exe", &path[0], path.size());
-  if (n > 0 && static_cast<std::size_t>(n) < path.size()) {
-    path.resize(static_cast<std::size_t>(n));
-    return path;
+// The real path of `path` (links resolved); empty when it does not exist.
+std::string real_path(const std::string& path) {
+  std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+bool is_executable_file(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The command `name` (no '/') as a shell finds it: the first executable regular file of that
+// name in the directories of PATH, an empty entry meaning the current directory.
+std::string find_in_path(const std::string& name) {
+  const char* variable = std::getenv("PATH");
+  std::string search;
+  if (variable != nullptr) {
+    search = variable;
+  } else {  // the system's default search path
+    const std::size_t n = confstr(_CS_PATH, nullptr, 0);
+    if (n > 0) {
+      search.resize(n);
+      confstr(_CS_PATH, &search[0], n);
+      search.resize(n - 1);
+    }
   }
-  if (program_path != nullptr) {
-    std::unique_ptr<char, void (*)(void*)> resolved(realpath(program_path, nullptr), std::free);
-    if (resolved) return resolved.get();
-    return program_path;
+  std::size_t start = 0;
+  while (start <= search.size()) {
+    std::size_t end = search.find(':', start);
+    if (end == std::string::npos) end = search.size();
+    const std::string directory = end == start ? "." : search.substr(start, end - start);
+    const std::string candidate = directory + "/" + name;
+    if (is_executable_file(candidate)) return candidate;
+    start = end + 1;
   }
   return std::string();
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+std::string real_executable_path(const char* program_path) {
+  // Linux names the running executable here, already resolved.
+  std::string path(PATH_MAX, '\0');
+  const ssize_t n = readlink("/proc/self/exe", &path[0], path.size());
+  if (n > 0 && static_cast<std::size_t>(n) < path.size()) {
+    path.resize(static_cast<std::size_t>(n));
+    return path;
+  }
+  if (program_path == nullptr || *program_path == '\0') return std::string();
+  const std::string given = program_path;
+  if (given.find('/') != std::string::npos) return real_path(given);
+  const std::string found = find_in_path(given);
+  return found.empty() ? std::string() : real_path(found);
+}
 
 }  // namespace
 
 std::string palette_path_for_program(const char* program_path) {
   const std::string executable = real_executable_path(program_path);
   const std::size_t slash = executable.rfind('/');
-  if (slash == std::string::npos) return kPaletteFileName;
+  if (slash == std::string::npos) return std::string();
   return executable.substr(0, slash + 1) + kPaletteFileName;
 }
 
 int load_palette_file(const std::string& path, PALETTE palette) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    std::fprintf(stderr, "can't open palette file \"%s\"\n", path.c_str());
+  const char* shown = path.empty() ? kPaletteFileName : path.c_str();
+  // O_NONBLOCK: a FIFO under the palette's name must not hold the run; only a regular file
+  // is a palette.
+  const Descriptor file{
+      path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  struct stat info;
+  if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fprintf(stderr, "can't open palette file \"%s\"\n", shown);
     return 1;
   }
   unsigned char bytes[kPaletteFileSize];
-  if (std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes) {
+  std::size_t done = 0;
+  while (done < sizeof bytes) {
+    const ssize_t n = read(file.fd, bytes + done, sizeof bytes - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (done != sizeof bytes) {
     // A short file would leave channels unset, and the PCX writer indexes a 64-entry
     // table with each channel.
-    std::fprintf(stderr, "can't read palette file \"%s\"\n", path.c_str());
+    std::fprintf(stderr, "can't read palette file \"%s\"\n", shown);
     return 1;
   }
   for (int i = 0; i < PAL_SIZE; ++i) {

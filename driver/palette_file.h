@@ -13,15 +13,16 @@
 constexpr const char* kPaletteFileName = "act1.dat";
 constexpr int kPaletteFileSize = 768;
 
-// The palette file's path: "act1.dat" in the directory of the running executable, found
-// from its real path (symlinks resolved). `program_path` (argument 0) is the fallback where
-// the system does not tell the executable's path.
+// The palette file's path: "act1.dat" in the directory of the running executable, links
+// resolved. The system names the executable where it can; otherwise it is found from
+// `program_path` (argument 0) as a shell finds a command, through PATH when the name has no
+// '/'. Empty when the executable cannot be found.
 std::string palette_path_for_program(const char* program_path);
 
 // Reads the palette file at `path` into `palette`. Answers 0 when it has been read, and 1
-// after writing "can't open palette file ..." (it cannot be opened) or
-// "can't read palette file ..." (it holds fewer than 768 bytes, or cannot be read) to
-// standard error.
+// after writing to standard error "can't open palette file ..." (missing, not a regular file,
+// or an empty path: "act1.dat" is named then) or "can't read palette file ..." (fewer than
+// 768 bytes, or a read error).
 int load_palette_file(const std::string& path, PALETTE palette);
 
 #endif  // DEDEVUZ_DRIVER_PALETTE_FILE_H

@@ -1,61 +1,83 @@
 #include "driver/pcx_output.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-struct MemoryWriter {
-  OwnedBytes* out;
+// The library writes the picture a byte at a time into a packfile; this one gathers the bytes
+// and hands them on in blocks to `deliver`, which answers false when it could not take them.
+struct BlockWriter {
+  bool (*deliver)(void* target, const std::uint8_t* bytes, std::size_t size);
+  void* target;
   bool failed;
+  std::size_t used;
+  std::uint8_t block[1 << 16];
 };
+
+bool flush_block(BlockWriter* w) {
+  if (!w->failed && w->used > 0 && !w->deliver(w->target, w->block, w->used)) w->failed = true;
+  w->used = 0;
+  return !w->failed;
+}
 
 int writer_close(void*) { return 0; }
 int writer_getc(void*) { return EOF; }
 int writer_ungetc(int, void*) { return EOF; }
 long writer_read(void*, long, void*) { return 0; }
-// Out of line, so that the common case below stays a few instructions.
-__attribute__((noinline)) int writer_putc_growing(std::uint8_t byte, MemoryWriter* w) {
-  if (!w->failed && append_bytes(*w->out, &byte, 1)) return byte;
-  w->failed = true;
-  return EOF;
-}
 int writer_putc(int c, void* user) {
-  // The library writes the picture one byte at a time.
-  auto* w = static_cast<MemoryWriter*>(user);
-  const auto byte = static_cast<std::uint8_t>(c);
-  OwnedBytes& out = *w->out;
-  if (out.size < out.capacity) {
-    out.data[out.size++] = byte;
-    return byte;
-  }
-  return writer_putc_growing(byte, w);
+  auto* w = static_cast<BlockWriter*>(user);
+  if (w->used == sizeof w->block && !flush_block(w)) return EOF;
+  w->block[w->used++] = static_cast<std::uint8_t>(c);
+  return c & 0xFF;
 }
 long writer_write(const void* p, long n, void* user) {
-  auto* w = static_cast<MemoryWriter*>(user);
+  auto* w = static_cast<BlockWriter*>(user);
   if (n <= 0) return 0;
-  if (!w->failed && append_bytes(*w->out, p, static_cast<std::size_t>(n))) return n;
-  w->failed = true;
-  return 0;
+  const auto size = static_cast<std::size_t>(n);
+  if (size > sizeof w->block - w->used && !flush_block(w)) return 0;
+  if (size >= sizeof w->block) {
+    if (!w->deliver(w->target, static_cast<const std::uint8_t*>(p), size)) w->failed = true;
+  } else {
+    std::memcpy(w->block + w->used, p, size);
+    w->used += size;
+  }
+  return w->failed ? 0 : n;
 }
 int writer_seek(void*, int) { return -1; }
 int writer_eof(void*) { return 0; }
-int writer_error(void* user) { return static_cast<MemoryWriter*>(user)->failed; }
+int writer_error(void* user) { return static_cast<BlockWriter*>(user)->failed; }
 
-const PACKFILE_VTABLE kMemoryWriterVtable = {
-    writer_close, writer_getc,  writer_ungetc, writer_read,  writer_putc,
+const PACKFILE_VTABLE kBlockWriterVtable = {
+    writer_close, writer_getc, writer_ungetc, writer_read,  writer_putc,
     writer_write, writer_seek, writer_eof,    writer_error,
 };
 
-}  // namespace
-
-bool encode_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, OwnedBytes& out) {
-  MemoryWriter writer = {&out, false};
-  // A run-length picture of glyphs is rarely larger than a quarter of its pixels.
-  const std::size_t guess = 1024 + static_cast<std::size_t>(sheet->w) * sheet->h / 4;
-  if (!reserve_bytes(out, guess)) return false;
-  PACKFILE* file = pack_fopen_vtable(&kMemoryWriterVtable, &writer);
+bool save_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, BlockWriter& writer) {
+  PACKFILE* file = pack_fopen_vtable(&kBlockWriterVtable, &writer);
   if (file == nullptr) return false;
   const int saved = save_pcx_pf(file, sheet, palette);
   pack_fclose(file);
-  return saved == 0 && !writer.failed;
+  return flush_block(&writer) && saved == 0;
+}
+
+bool deliver_to_file(void* target, const std::uint8_t* bytes, std::size_t size) {
+  return write_output_bytes(*static_cast<OutputFile*>(target), bytes, size);
+}
+
+bool deliver_to_memory(void* target, const std::uint8_t* bytes, std::size_t size) {
+  return append_bytes(*static_cast<OwnedBytes*>(target), bytes, size);
+}
+
+}  // namespace
+
+bool write_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, OutputFile& file) {
+  BlockWriter writer = {deliver_to_file, &file, false, 0, {}};
+  return save_sheet_pcx(sheet, palette, writer);
+}
+
+bool encode_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, OwnedBytes& out) {
+  BlockWriter writer = {deliver_to_memory, &out, false, 0, {}};
+  return save_sheet_pcx(sheet, palette, writer);
 }

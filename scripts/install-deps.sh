@@ -3,6 +3,8 @@
 set -eu
 packages="build-essential cmake pkg-config liballegro4-dev libgtest-dev python3"
 [ "${1:-}" = "--test" ] && packages="$packages clang libclang-rt-14-dev file groff-base"
+# File systems that ignore case and modes, mounted through FUSE by the failure-path tests.
+[ "${1:-}" = "--test" ] && packages="$packages exfatprogs exfat-fuse dosfstools fusefat"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

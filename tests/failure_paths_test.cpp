@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,42 +164,178 @@ TEST(FailurePaths, AnOutputNameTakenByADirectoryChangesNothing) {
   }
 }
 
-TEST(FailurePaths, AnOutputThatWouldBeTheInputIsRefused) {
-  // "a.dc6.pcx" names a font (it contains ".dc6") whose sheet would be called a.dc6.pcx.
-  ScratchDir dir;
-  write_file(dir.file("a.dc6.pcx"), other_font());
-  write_file(dir.file("a.dc6"), other_font());
-  const Snapshot before = snapshot(dir.path);
-  const RunResult run = run_program(dir.path, {kProgram, "a.dc6.pcx"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "can't write a.dc6.pcx: it is the input file\n");
-  EXPECT_EQ(snapshot(dir.path), before);
+// A file system made in an image file and mounted through FUSE for the test (root only), in
+// one of the forms that ignore case and cannot change modes: exFAT or FAT.
+struct FuseDisk {
+  std::string path;
+  std::string image;
+  std::string loop_device;
+  bool mounted = false;
+  std::string why_not;
+  FuseDisk(const ScratchDir& dir, const std::string& kind) : path(dir.file(kind)), image(dir.file(kind + ".img")) {
+    mkdir(path.c_str(), 0755);
+    if (geteuid() != 0) {
+      why_not = "mounting a file system needs root";
+      return;
+    }
+    const bool exfat = kind == "exfat";
+    const char* tools = exfat ? "mkfs.exfat mount.exfat-fuse losetup" : "mkfs.vfat fusefat";
+    if (std::system(("for t in " + std::string(tools) + "; do command -v $t >/dev/null || exit 1; done").c_str()) != 0) {
+      why_not = std::string("needs ") + tools + " (exfatprogs, exfat-fuse, dosfstools, fusefat)";
+      return;
+    }
+    if (std::system(("truncate -s 16M " + image).c_str()) != 0) return;
+    if (exfat) {
+      // exfat-fuse needs a block device: a loop device over the image.
+      if (std::system(("mkfs.exfat " + image + " >/dev/null 2>&1").c_str()) != 0) {
+        why_not = "mkfs.exfat failed";
+        return;
+      }
+      loop_device = command_output("losetup -f --show " + image + " 2>/dev/null");
+      if (loop_device.empty()) {
+        why_not = "no loop device";
+        return;
+      }
+      mounted = std::system(("mount.exfat-fuse " + loop_device + " " + path + " >/dev/null 2>&1").c_str()) == 0;
+    } else {
+      if (std::system(("mkfs.vfat " + image + " >/dev/null 2>&1").c_str()) != 0) {
+        why_not = "mkfs.vfat failed";
+        return;
+      }
+      mounted = std::system(("fusefat -o rw+ " + image + " " + path + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    if (!mounted) why_not = "the FUSE mount failed (no /dev/fuse?)";
+  }
+  ~FuseDisk() {
+    if (mounted) std::system(("umount " + path + " 2>/dev/null || umount -l " + path).c_str());
+    if (!loop_device.empty()) std::system(("losetup -d " + loop_device).c_str());
+  }
+  FuseDisk(const FuseDisk&) = delete;
+  FuseDisk& operator=(const FuseDisk&) = delete;
+
+  static std::string command_output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+      pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+};
+
+const char* const kFuseKinds[] = {"exfat", "fat"};
+
+struct SameFileCase {
+  const char* what;
+  const char* disk;     // "exfat" or "fat": made on such a file system; null: in the scratch dir
+  const char* input;
+  Bytes input_bytes;
+  const char* alias;    // another name made for the input (a link), or null
+  bool hard_link;
+  const char* output;
+};
+
+TEST(FailurePaths, AnOutputThatIsTheInputIsRefused) {
+  // Whenever the output's name leads to the input, writing it would destroy the input.
+  const SameFileCase cases[] = {
+      // "a.dc6.pcx" names a font (it contains ".dc6") whose sheet would be called a.dc6.pcx.
+      {"the same name", nullptr, "a.dc6.pcx", other_font(), nullptr, false, "a.dc6.pcx"},
+      {"a hard link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx", true, "font.pcx"},
+      {"a hard link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6", true, "font.dc6"},
+      {"a symbolic link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx", false, "font.pcx"},
+      {"a symbolic link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6", false, "font.dc6"},
+      // A.DC6.PCX names a font whose sheet, A.DC6.pcx, is the same entry where case is ignored.
+      {"another spelling on exFAT", "exfat", "A.DC6.PCX", other_font(), nullptr, false, "A.DC6.pcx"},
+      {"another spelling on FAT", "fat", "A.DC6.PCX", other_font(), nullptr, false, "A.DC6.pcx"},
+  };
+  for (const SameFileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    std::string where = dir.path;
+    std::unique_ptr<FuseDisk> disk;
+    if (c.disk != nullptr) {
+      disk.reset(new FuseDisk(dir, c.disk));
+      if (!disk->mounted) {
+        std::printf("skipped %s: %s\n", c.what, disk->why_not.c_str());
+        continue;
+      }
+      where = disk->path;
+    }
+    write_file(where + "/" + c.input, c.input_bytes);
+    if (c.alias != nullptr) {
+      const int made = c.hard_link ? link((where + "/" + c.input).c_str(), (where + "/" + c.alias).c_str())
+                                   : symlink(c.input, (where + "/" + c.alias).c_str());
+      ASSERT_EQ(made, 0);
+    }
+    const Snapshot before = snapshot(where);
+    const RunResult run = run_program(where, {kProgram, c.input});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("can't write ") + c.output + ": it is the input file\n");
+    EXPECT_TRUE(snapshot(where) == before);
+  }
 }
 
-TEST(FailurePaths, AnOutputNameLinkedToTheInputReplacesOnlyTheLink) {
-  // No name maps a sheet onto itself, but a link can: the new file takes the link's place and
-  // the input it pointed to keeps its bytes. Both directions.
-  const struct { const char* input; Bytes input_bytes; const char* output; std::string out; } cases[] = {
-      {"font.pcx", small_sheet(), "font.dc6", kSheetMessages},
-      {"font.dc6", other_font(), "font.pcx", "making_pcx...ok : each character is 1 * 1 pixels\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
+TEST(FailurePaths, ANameDifferingOnlyInCaseIsAnotherFileWhereCaseCounts) {
+  // Here A.DC6.pcx is a file of its own beside the font A.DC6.PCX: it is replaced.
+  ScratchDir dir;
+  write_file(dir.file("A.DC6.PCX"), other_font());
+  write_file(dir.file("A.DC6.pcx"), other_sheet());
+  const RunResult run = run_program(dir.path, {kProgram, "A.DC6.PCX"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+  EXPECT_EQ(read_file(dir.file("A.DC6.PCX")), other_font());
+  EXPECT_TRUE(decode_pcx(read_file(dir.file("A.DC6.pcx"))).ok);
+  EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"A.DC6.PCX", "A.DC6.pcx", "stderr.txt", "stdout.txt"}));
+}
+
+TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
+  // FAT through FUSE cannot change a file's mode (fchmod fails with ENOSYS): new files are
+  // made with their mode, never changed afterwards. Each run replaces an older output.
+  for (const char* kind : kFuseKinds) {
+    SCOPED_TRACE(kind);
     ScratchDir dir;
-    write_file(dir.file(c.input), c.input_bytes);
-    ASSERT_EQ(symlink(c.input, dir.file(c.output).c_str()), 0);
-    const RunResult run = run_program(dir.path, {kProgram, c.input});
+    FuseDisk disk(dir, kind);
+    if (!disk.mounted) {
+      std::printf("skipped %s: %s\n", kind, disk.why_not.c_str());
+      continue;
+    }
+    const Bytes font = other_font();
+    write_file(disk.path + "/font.dc6", font);
+    write_file(disk.path + "/font.pcx", Bytes(10, 1));
+    RunResult run = run_program(disk.path, {kProgram, "font.dc6"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(read_file(dir.file(c.input)), c.input_bytes);
-    struct stat info;
-    ASSERT_EQ(lstat(dir.file(c.output).c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    std::vector<std::string> names = {c.output, c.input, "stderr.txt", "stdout.txt"};
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(list_dir(dir.path), names);
+    write_file(disk.path + "/font.dc6", Bytes(10, 2));
+    run = run_program(disk.path, {kProgram, "font.pcx"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, kSheetMessages);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_file(disk.path + "/font.dc6"), font);  // the round trip came back
+    EXPECT_EQ(list_dir(disk.path), (std::vector<std::string>{"font.dc6", "font.pcx", "stderr.txt", "stdout.txt"}));
+  }
+}
+
+TEST(FailurePaths, NewOutputsTakeTheModeOfANewFile) {
+  // 0666 less the umask, whatever the mode of the file they replace.
+  for (const int mask : {022, 077, 0, 027}) {
+    for (const char* input : {"font.pcx", "font.dc6"}) {
+      SCOPED_TRACE(std::string(input) + " under umask " + std::to_string(mask));
+      ScratchDir dir;
+      const std::string output = std::string(input) == "font.pcx" ? "font.dc6" : "font.pcx";
+      write_file(dir.file(input), std::string(input) == "font.pcx" ? small_sheet() : other_font());
+      write_file(dir.file(output), Bytes(7, 7));
+      chmod(dir.file(output).c_str(), 0751);
+      RunOptions options;
+      options.umask = mask;
+      EXPECT_EQ(run_program(dir.path, {kProgram, input}, kProgram, options).status, 0);
+      struct stat info;
+      ASSERT_EQ(stat(dir.file(output).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0666 & ~mask));
+    }
   }
 }
 

@@ -100,6 +100,43 @@ TEST(FontToSheetRun, ThePaletteFileLiesBesideTheRealExecutable) {
   EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette, expected_pcx_palette(test_palette_file()));
 }
 
+TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
+  // Where the system does not name the running executable (no /proc, as in some chroots and
+  // containers), it is found from argument 0 as a shell finds a command. A palette file in
+  // the current directory is never taken instead.
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  FontRun f;
+  write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
+  write_file(f.dir.file("act1.dat"), Bytes(768, 0x80));  // a decoy
+  mkdir(f.dir.file("links").c_str(), 0755);
+  ASSERT_EQ(symlink(f.program.c_str(), f.dir.file("links/dedevuz").c_str()), 0);
+  const std::string search = "/nonexistent:" + f.dir.file("bin") + "/act1.dat:" + f.dir.file("links");
+  const struct { const char* how; const char* argv0; const char* path_env; } cases[] = {
+      {"through PATH", "dedevuz", search.c_str()},
+      {"by a relative path through a link", "links/dedevuz", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    RunOptions options;
+    options.hide_proc = true;
+    options.path_env = c.path_env;
+    const RunResult run = run_program(f.dir.path, {c.argv0, "font.dc6"}, f.dir.file("links/dedevuz"), options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette, expected_pcx_palette(test_palette_file()));
+    unlink(f.dir.file("font.pcx").c_str());
+  }
+  // Not found at all: the palette is missing, whatever lies in the current directory.
+  RunOptions options;
+  options.hide_proc = true;
+  options.path_env = "/nonexistent";
+  const RunResult run = run_program(f.dir.path, {"dedevuz", "font.dc6"}, f.program, options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "can't open palette file \"act1.dat\"\n");
+  EXPECT_FALSE(file_exists(f.dir.file("font.pcx")));
+}
+
 TEST(FontToSheetRun, BytesAfterThe768thAreNotRead) {
   Bytes longer = test_palette_file();
   longer.insert(longer.end(), 100, 0x33);
@@ -110,16 +147,19 @@ TEST(FontToSheetRun, BytesAfterThe768thAreNotRead) {
 }
 
 TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {
-  const struct { const char* name; Bytes palette; bool make_dir; const char* message; } cases[] = {
-      {"missing", {}, false, "can't open palette file"},
-      {"short", Bytes(767, 40), false, "can't read palette file"},
-      {"directory", {}, true, "can't read palette file"},
+  enum class Make { nothing, directory, fifo };
+  const struct { const char* name; Bytes palette; Make make; const char* message; } cases[] = {
+      {"missing", {}, Make::nothing, "can't open palette file"},
+      {"short", Bytes(767, 40), Make::nothing, "can't read palette file"},
+      {"directory", {}, Make::directory, "can't open palette file"},
+      {"fifo", {}, Make::fifo, "can't open palette file"},  // must not wait for a writer
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FontRun f(c.palette);
     const std::string palette_path = f.dir.file("bin/act1.dat");
-    if (c.make_dir) mkdir(palette_path.c_str(), 0755);
+    if (c.make == Make::directory) mkdir(palette_path.c_str(), 0755);
+    if (c.make == Make::fifo) mkfifo(palette_path.c_str(), 0644);
     write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
     for (const char* input : {"font.dc6", "missing.dc6"}) {
       const RunResult run = f.run(input);
@@ -173,7 +213,8 @@ TEST(FontToSheetRun, AFileLargerThanTheMemoryIsAnsweredCleanly) {
     ASSERT_EQ(ftruncate(fd, size), 0);
     close(fd);
   }
-  const RunOptions limited = {nullptr, 256u << 20};
+  RunOptions limited;
+  limited.address_limit = 256u << 20;
   const RunResult font = run_program(f.dir.path, {f.program, "big.dc6"}, f.program, limited);
   EXPECT_EQ(font.status, 0);
   EXPECT_EQ(font.out, "");
@@ -182,17 +223,6 @@ TEST(FontToSheetRun, AFileLargerThanTheMemoryIsAnsweredCleanly) {
   EXPECT_EQ(sheet.status, 1);
   EXPECT_EQ(sheet.out, "can't open big.pcx\n");
   EXPECT_EQ(sheet.err, "");
-}
-
-TEST(FontToSheetRun, NeverWritesOverItsInput) {
-  FontRun f;
-  const Bytes font = font_of(1, 1, Bytes(256, 5));
-  write_file(f.dir.file("a.dc6.pcx"), font);
-  const RunResult run = f.run("a.dc6.pcx");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "can't write a.dc6.pcx: it is the input file\n");
-  EXPECT_EQ(read_file(f.dir.file("a.dc6.pcx")), font);
 }
 
 TEST(FontToSheetRun, ASheetThatCannotBeWrittenIsReported) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -133,72 +132,12 @@ TEST(LargeCells, StreamsLongerThanTheEncodersStageComeBackExactly) {
 
 // --- Tiny files that claim huge pictures, through the program -------------------------------
 
-struct MeasuredRun {
-  RunResult run;
-  long peak_kb = -1;  // the program's own peak resident memory, KiB
-};
-
-// The "VmHWM:" line of /proc/<pid>/status, in KiB; -1 when absent.
-long resident_high_water_kb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-constexpr unsigned kDeadlineSeconds = 30;
-
-// Runs the program like run_program, with a deadline, and measures its peak resident memory. ru_maxrss of a
-// forked child starts at the resident size of the test process it was forked from (and, under
-// the sanitizer, that is large), so the program is traced and its own high-water mark is read
-// at the moment it exits, while its memory is still there. Leak checking cannot run under a
-// tracer: these runs turn it off, so callers run the same files through run_program as well.
-MeasuredRun run_measured(const std::string& cwd, const std::vector<std::string>& args) {
-  MeasuredRun m;
-  unlink((cwd + "/stdout.txt").c_str());
-  unlink((cwd + "/stderr.txt").c_str());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    unsetenv("DISPLAY");
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  // A run still going after kDeadlineSeconds is taken to be waiting for ever, and killed.
-  const pid_t watchdog = fork();
-  if (watchdog == 0) {
-    sleep(kDeadlineSeconds);
-    kill(pid, SIGKILL);
-    _exit(0);
-  }
-  int status = 0;
-  bool traced = false;
-  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
-    int deliver = 0;
-    if (!traced) {  // the stop after execv
-      traced = true;
-      ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
-    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-      m.peak_kb = resident_high_water_kb(pid);
-    } else {
-      deliver = WSTOPSIG(status);
-    }
-    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
-  }
-  kill(watchdog, SIGKILL);
-  waitpid(watchdog, nullptr, 0);
-  m.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  m.run.out = read_text(cwd + "/stdout.txt");
-  m.run.err = read_text(cwd + "/stderr.txt");
-  return m;
+// A measured run of `args` in `cwd`.
+RunResult run_measured(const std::string& cwd, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.measure_peak = true;
+  options.deadline_seconds = 30;
+  return run_program(cwd, args, args[0], options);
 }
 
 constexpr long kSlackKb = 8 * 1024;
@@ -234,7 +173,7 @@ void expect_answered_within_baseline(const char* baseline_name, const Bytes& bas
                                      const std::vector<HostileCase>& cases) {
   ScratchDir base_dir;
   write_file(base_dir.file(baseline_name), baseline);
-  const MeasuredRun base = run_measured(base_dir.path, {kProgram, baseline_name});
+  const RunResult base = run_measured(base_dir.path, {kProgram, baseline_name});
   ASSERT_GT(base.peak_kb, 0) << "the program's peak memory could not be read";
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,18 +183,15 @@ void expect_answered_within_baseline(const char* baseline_name, const Bytes& bas
       case Make::directory: mkdir(dir.file(c.name).c_str(), 0755); break;
       case Make::fifo: mkfifo(dir.file(c.name).c_str(), 0644); break;
     }
-    // A run that waited for a writer to the FIFO would wait for ever: only the run with a
-    // deadline is made.
-    if (c.make != Make::fifo) {
-      const RunResult run = run_program(dir.path, {kProgram, c.name});
-      EXPECT_EQ(run.status, c.status);
-      EXPECT_EQ(run.out, c.out);
-      EXPECT_EQ(run.err, c.err);
-    }
-    const MeasuredRun m = run_measured(dir.path, {kProgram, c.name});
-    EXPECT_EQ(m.run.status, c.status);
-    EXPECT_EQ(m.run.out, c.out);
-    EXPECT_EQ(m.run.err, c.err);
+    // Once as a user runs it (leak checking on), once measured.
+    const RunResult run = run_program(dir.path, {kProgram, c.name});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    const RunResult m = run_measured(dir.path, {kProgram, c.name});
+    EXPECT_EQ(m.status, c.status);
+    EXPECT_EQ(m.out, c.out);
+    EXPECT_EQ(m.err, c.err);
     EXPECT_LE(m.peak_kb, base.peak_kb + kSlackKb) << "baseline " << base.peak_kb << " KiB";
     std::vector<std::string> expected = {c.name, "stderr.txt", "stdout.txt"};
     std::sort(expected.begin(), expected.end());
@@ -274,6 +210,9 @@ TEST(HostileFontRuns, AreAnsweredWithinTheMemoryOfATinyFont) {
   };
   const std::vector<HostileCase> cases = {
       {"cells_4096x4096.dc6", tiny_font(4096, 4096), Make::file, 0, "making_pcx...ERROR\n", ""},
+      // Well formed, and its 46336 x 46336 sheet would fit a PCX: a decompression bomb.
+      {"cells_2896x2896.dc6", tiny_font(2896, 2896), Make::file, 0, "making_pcx...ERROR\n", ""},
+      {"cells_1025x1024.dc6", tiny_font(1025, 1024), Make::file, 0, "making_pcx...ERROR\n", ""},
       {"cells_65535x1.dc6", tiny_font(65535, 1), Make::file, 0, "making_pcx...ERROR\n", ""},
       {"cells_1x65535.dc6", tiny_font(1, 65535), Make::file, 0, "making_pcx...ERROR\n", ""},
       {"cells_int32_max.dc6", tiny_font(INT32_MAX, INT32_MAX), Make::file, 0, "making_pcx...ERROR\n", ""},
@@ -317,14 +256,14 @@ TEST(HostileFontRuns, ANegativeDataLengthIsAnEmptyGlyph) {
 
 TEST(HostileFontRuns, TheMeasureSeesASheetSizedAllocation) {
   // Without this the bound above could hold because nothing was measured: a 1080-byte font
-  // of 255 x 255 cells is well formed and needs a 4080 x 4080 sheet, about 16 MiB.
+  // of 320 x 320 cells is well formed and needs a 5120 x 5120 sheet, 25 MiB.
   ScratchDir small_dir;
   write_file(small_dir.file("small.dc6"), tiny_font(1, 1));
-  const MeasuredRun small = run_measured(small_dir.path, {kProgram, "small.dc6"});
+  const RunResult small = run_measured(small_dir.path, {kProgram, "small.dc6"});
   ScratchDir big_dir;
-  write_file(big_dir.file("big.dc6"), tiny_font(255, 255));
-  const MeasuredRun big = run_measured(big_dir.path, {kProgram, "big.dc6"});
-  EXPECT_EQ(big.run.out, "making_pcx...ok : each character is 255 * 255 pixels\n");
+  write_file(big_dir.file("big.dc6"), tiny_font(320, 320));
+  const RunResult big = run_measured(big_dir.path, {kProgram, "big.dc6"});
+  EXPECT_EQ(big.out, "making_pcx...ok : each character is 320 * 320 pixels\n");
   EXPECT_GT(big.peak_kb, small.peak_kb + 16 * 1024);
 }
 

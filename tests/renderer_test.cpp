@@ -105,13 +105,18 @@ TEST(Dc6FontToSheet, FramesAreFoundOnlyThroughTheirPointers) {
   EXPECT_EQ(pixel(sheet, 3, 0), 4);
 }
 
-TEST(Dc6FontToSheet, SheetsTheLibraryCannotHoldAreRefused) {
+TEST(Dc6FontToSheet, SheetsBeyondTheSizeLimitsAreRefused) {
   const struct { std::int32_t w, h; bool fits; } sizes[] = {
       {4095, 1, true},      // 65520 pixels wide: the widest side a PCX can hold
       {4096, 1, false},     // 65536
       {1, 4096, false},
-      {2896, 2896, true},   // 46336 x 46336, just under 2^31 pixels
-      {2897, 2897, false},  // just over
+      {1024, 1024, true},   // 16384 x 16384: 2^28 pixels, the most a sheet may have
+      {1025, 1024, false},  // one column of cells more
+      {4095, 256, true},    // 65520 x 4096, within 2^28
+      {4095, 257, false},   // 65520 x 4112, beyond it
+      {2896, 2896, false},  // 46336 x 46336: a PCX could hold it, but it is a bomb
+      {0, 16, false},
+      {-1, -1, false},
   };
   for (const auto& s : sizes) {
     EXPECT_EQ(sheet_size_fits(s.w, s.h), s.fits) << s.w << "x" << s.h;

@@ -35,7 +35,7 @@ TEST(SheetToFontRun, NeedsNoDisplay) {
     SCOPED_TRACE(display);
     ScratchDir dir;
     write_file(dir.file("font.pcx"), make_pcx(16, 16, Bytes(256, 1)));
-    const RunResult run = run_program(dir.path, {kProgram, "font.pcx"}, kProgram, RunOptions{display, 0});
+    const RunResult run = run_program(dir.path, {kProgram, "font.pcx"}, kProgram, [display] { RunOptions o; o.display = display; return o; }());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, good_sheet_messages(1, 1));
     EXPECT_EQ(run.err, "");

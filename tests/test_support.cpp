@@ -4,6 +4,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <iterator>
 
 const char* const kProgram = DEDEVUZ_BINARY;
@@ -36,6 +41,8 @@ void remove_tree(const std::string& path) {
 
 std::string read_text(const std::string& path) {
   if (!file_exists(path)) return "<missing>";
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "<not a regular file>";
   Bytes b = read_file(path);
   return std::string(b.begin(), b.end());
 }
@@ -69,36 +76,106 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() { remove_tree(path); }
 
+namespace {
+
+// The "VmHWM:" line of /proc/<pid>/status, in KiB; -1 when absent.
+long resident_high_water_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+// In the child, before the program starts: a mount namespace of its own in which an empty
+// file system covers /proc.
+bool hide_proc() {
+  return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") == 0;
+}
+
+[[noreturn]] void exec_in_child(const std::string& cwd, const std::vector<std::string>& args,
+                                const std::string& program, const RunOptions& options) {
+  if (chdir(cwd.c_str()) != 0) _exit(127);
+  const int null_fd = open("/dev/null", O_RDWR);
+  if (null_fd >= 0) {
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+  }
+  if (options.address_limit != 0) {
+    const rlimit limit = {options.address_limit, options.address_limit};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  if (options.display != nullptr) {
+    setenv("DISPLAY", options.display, 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+  if (options.umask >= 0) umask(static_cast<mode_t>(options.umask));
+  if (options.path_env != nullptr) setenv("PATH", options.path_env, 1);
+  if (options.hide_proc && !hide_proc()) _exit(126);
+  if (options.measure_peak) {
+    // Leak checking cannot run under a tracer.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+  }
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+// Waits for a traced child to end, reading its high-water mark at the moment it exits, while
+// its memory is still there. (ru_maxrss of a forked child starts at the resident size of the
+// test process it was forked from, which under the sanitizer is large.)
+int wait_traced(pid_t pid, long& peak_kb) {
+  int status = 0;
+  bool started = false;
+  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+    int deliver = 0;
+    if (!started) {  // the stop after execv
+      started = true;
+      ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      peak_kb = resident_high_water_kb(pid);
+    } else {
+      deliver = WSTOPSIG(status);
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+  }
+  return status;
+}
+
+}  // namespace
+
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
                       const std::string& program, const RunOptions& options) {
   RunResult result;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd >= 0) {
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-    }
-    if (options.address_limit != 0) {
-      const rlimit limit = {options.address_limit, options.address_limit};
-      setrlimit(RLIMIT_AS, &limit);
-    }
-    if (options.display != nullptr) {
-      setenv("DISPLAY", options.display, 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+  const pid_t pid = fork();
+  if (pid == 0) exec_in_child(cwd, args, program, options);
+  const pid_t watchdog = fork();
+  if (watchdog == 0) {
+    sleep(options.deadline_seconds);
+    kill(pid, SIGKILL);
+    _exit(0);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (options.measure_peak) {
+    status = wait_traced(pid, result.peak_kb);
+  } else {
+    if (options.while_running) options.while_running(pid);
+    waitpid(pid, &status, 0);
+  }
+  int watchdog_status = 0;
+  kill(watchdog, SIGKILL);
+  waitpid(watchdog, &watchdog_status, 0);
+  result.timed_out = WIFEXITED(watchdog_status);  // it woke up and killed the run
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = read_text(cwd + "/stdout.txt");
   result.err = read_text(cwd + "/stderr.txt");
   return result;

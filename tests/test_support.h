@@ -3,8 +3,11 @@
 #ifndef DEDEVUZ_TESTS_TEST_SUPPORT_H
 #define DEDEVUZ_TESTS_TEST_SUPPORT_H
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,17 +26,29 @@ struct ScratchDir {
 };
 
 struct RunResult {
-  int status = -1;   // exit status, or -1 when the program did not exit normally
-  std::string out;   // stdout.txt afterwards ("<missing>" if absent)
-  std::string err;   // stderr.txt afterwards ("<missing>" if absent)
+  int status = -1;     // exit status, or -1 when the program did not exit normally
+  int signal = 0;      // the signal that ended it, if one did
+  bool timed_out = false;  // killed at the deadline
+  long peak_kb = -1;   // its peak resident memory in KiB, when measured
+  std::string out;     // stdout.txt afterwards (see read_text)
+  std::string err;     // stderr.txt afterwards
 };
 
 // The program under test, as built, with the default palette beside it.
 extern const char* const kProgram;
 
 struct RunOptions {
-  const char* display = nullptr;        // DISPLAY for the run; unset when null
-  std::uint64_t address_limit = 0;      // RLIMIT_AS in bytes; none when 0
+  const char* display = nullptr;    // DISPLAY for the run; unset when null
+  std::uint64_t address_limit = 0;  // RLIMIT_AS in bytes; none when 0
+  // A run still going after this long is taken to be waiting for ever, and killed.
+  unsigned deadline_seconds = 60;
+  // Measure the program's own peak resident memory (it runs traced; leak checking is off).
+  bool measure_peak = false;
+  int umask = -1;                     // the run's umask; the test's own when negative
+  const char* path_env = nullptr;     // PATH for the run; the test's own when null
+  bool hide_proc = false;             // run where /proc shows nothing (root only)
+  // Called with the program's process id while it runs (not with measure_peak).
+  std::function<void(pid_t)> while_running;
 };
 
 // Runs `program` with `args` (argument 0 is the program path) in `cwd`, with standard
@@ -46,7 +61,7 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette);
 
 Bytes read_file(const std::string& path);
-// The file as text, or "<missing>" when there is none.
+// The file as text; "<missing>" when there is none, "<not a regular file>" for anything else.
 std::string read_text(const std::string& path);
 void write_file(const std::string& path, const Bytes& bytes);
 bool file_exists(const std::string& path);
