@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "driver/graphics.h"
+#include "driver/message_files.h"
 
 int main() {
-  std::freopen("stdout.txt", "w", stdout);
-  std::freopen("stderr.txt", "w", stderr);
-  std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
+  open_message_files();
   if (!start_graphics_library()) {
     std::puts("Fatal error: unable to activate the Allegro system");
     return 1;

@@ -42,17 +42,20 @@ void fill_glyph_row(std::uint8_t* row, std::int32_t width, bool with_long_run, R
 }  // namespace
 
 BitmapPtr make_glyph_like_sheet(std::int32_t cell_width, std::int32_t cell_height,
-                                std::uint32_t seed) {
+                                std::uint32_t seed, std::int32_t glyph_width,
+                                std::int32_t glyph_height) {
+  const std::int32_t box_width = glyph_width < cell_width ? glyph_width : cell_width;
+  const std::int32_t box_height = glyph_height < cell_height ? glyph_height : cell_height;
   BitmapPtr sheet(create_bitmap_ex(8, cell_width * kSheetCells, cell_height * kSheetCells));
   if (!sheet) return nullptr;
   clear_bitmap(sheet.get());
   Random random{seed == 0 ? 1u : seed};
   for (std::int32_t cy = 0; cy < kSheetCells; ++cy) {
     for (std::int32_t cx = 0; cx < kSheetCells; ++cx) {
-      for (std::int32_t r = 1; r + 1 < cell_height; ++r) {
+      for (std::int32_t r = 1; r + 1 < box_height; ++r) {
         std::uint8_t* row = sheet->line[cy * cell_height + r] + cx * cell_width;
-        const bool with_long_run = cell_width > 200 && r % 16 == 8;
-        fill_glyph_row(row, cell_width, with_long_run, random);
+        const bool with_long_run = box_width > 200 && r % 16 == 8;
+        fill_glyph_row(row, box_width, with_long_run, random);
       }
     }
   }

@@ -1,7 +1,7 @@
 // Writes a large glyph-like sheet as a PCX picture and as a DC6 font, for timing whole runs:
-//   make_large_sheet <pcx path> <dc6 path> [cell width] [cell height]
-// (cells default to 256 x 256, a 4096 x 4096 sheet). Both files come from this project's own
-// writers, coloured with a grey ramp.
+//   make_large_sheet <pcx path> <dc6 path> [cell width] [cell height [glyph width] [glyph height]]
+// (cells default to 256 x 256, a 4096 x 4096 sheet; glyphs fill their cells unless a glyph size
+// is given). Both files come from this project's own writers, coloured with a grey ramp.
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,15 +11,20 @@
 #include "driver/pcx_output.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) {
-    std::fprintf(stderr, "usage: %s <pcx path> <dc6 path> [cell width] [cell height]\n",
+  if (argc != 3 && argc != 5 && argc != 7) {
+    std::fprintf(stderr,
+                 "usage: %s <pcx path> <dc6 path> [cell width cell height [glyph width glyph "
+                 "height]]\n",
                  argv[0]);
     return 2;
   }
-  const int cell_width = argc == 5 ? std::atoi(argv[3]) : 256;
-  const int cell_height = argc == 5 ? std::atoi(argv[4]) : 256;
+  const int cell_width = argc >= 5 ? std::atoi(argv[3]) : 256;
+  const int cell_height = argc >= 5 ? std::atoi(argv[4]) : 256;
+  const int glyph_width = argc == 7 ? std::atoi(argv[5]) : cell_width;
+  const int glyph_height = argc == 7 ? std::atoi(argv[6]) : cell_height;
   if (!start_graphics_library()) return 1;
-  BitmapPtr sheet = make_glyph_like_sheet(cell_width, cell_height, 0x5eed1234u);
+  BitmapPtr sheet =
+      make_glyph_like_sheet(cell_width, cell_height, 0x5eed1234u, glyph_width, glyph_height);
   if (!sheet) {
     std::fprintf(stderr, "cannot make a %d x %d sheet\n", cell_width * 16, cell_height * 16);
     return 1;

@@ -3,7 +3,9 @@
 #   1. encoder and renderer throughput (Google Benchmark), bytes of sheet pixels per second;
 #   2. whole runs of the built program, both directions, on the sample font and on a
 #      4096 x 4096 sheet, each in alternation with the start-up baseline (median of RUNS);
-#   3. peak memory of each run, and the write system calls of the sheet-to-font runs;
+#   3. peak memory and time of runs on large inputs against their targets (the 4096 x 4096
+#      sheet, and a 1 MB font of 1024 x 1024 cells, whose sheet has the most pixels allowed),
+#      and the write system calls of the sheet-to-font runs;
 #   4. where a large-sheet run spends its time (perf, when it is allowed to sample).
 # Everything runs on one core: BENCH_CPU, by default the one least busy over the first second.
 # Usage: sh bench/run-bench.sh   (RUNS=N for more runs of each whole-run case; default 21)
@@ -59,6 +61,9 @@ cp "$build/dedevuz" "$build/bench/baseline_start" "$scratch/bin/"
 cp data/act1.dat "$scratch/bin/"
 cp samples/sample_sheet.pcx samples/sample.dc6 "$scratch/work/"
 "$build/bench/make_large_sheet" "$scratch/work/large_sheet.pcx" "$scratch/work/large_font.dc6"
+# Cells of 1024 x 1024 holding glyphs of 80 x 80: a font of about 1 MB, a 16384 x 16384 sheet.
+"$build/bench/make_large_sheet" "$scratch/work/huge_cells.pcx" "$scratch/work/huge_cells.dc6" \
+  1024 1024 80 80
 sheet_bytes=$((4096 * 4096))
 echo "== inputs"
 ls -l "$scratch/work" | awk 'NR > 1 { print "  " $5 "\t" $9 }'
@@ -75,29 +80,23 @@ $pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
   --fresh "sample sheet -> font, new file" "../bin/dedevuz sample_sheet.pcx" sample_sheet.dc6 \
   --fresh "sample font -> sheet, new file" "../bin/dedevuz sample.dc6" sample.pcx \
   --json "$scratch/runs.json"
-python3 - "$scratch/runs.json" "$sheet_bytes" <<'PY'
+python3 - "$scratch/runs.json" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))
-limit = 2.5 * int(sys.argv[2]) / 2**20 + 16
 print()
 for r in runs:
     if r["case"].startswith("sample"):
         print(f"  {r['case']}: {r['ratio']:.2f} x baseline (target 1.2): "
               f"{'met' if r['ratio'] <= 1.2 else 'MISSED'}")
-    if r["case"].startswith("large"):
-        print(f"  {r['case']}: peak {r['peak_rss_mib']:.1f} MiB (limit {limit:.1f}): "
-              f"{'met' if r['peak_rss_mib'] <= limit else 'MISSED'}")
 PY
 echo
 
-if command -v /usr/bin/time >/dev/null 2>&1; then
-  echo "== peak memory, /usr/bin/time -v (kbytes)"
-  for input in large_sheet.pcx large_font.dc6; do
-    (cd "$scratch/work" && /usr/bin/time -v ../bin/dedevuz "$input" 2>&1 >/dev/null |
-      sed -n "s/.*Maximum resident set size (kbytes): /  $input: /p")
-  done
-  echo
-fi
+echo "== peak memory and time of large runs (each replacing the output of the run before)"
+huge_bytes=$((16384 * 16384))
+$pin python3 bench/memory_targets.py "$scratch/work" "$scratch/bin/dedevuz" \
+  "large_sheet.pcx:large_sheet.dc6:$sheet_bytes" "large_font.dc6:large_font.pcx:$sheet_bytes" \
+  "huge_cells.dc6:huge_cells.pcx:$huge_bytes" "huge_cells.pcx:huge_cells.dc6:$huge_bytes" || true
+echo
 
 if command -v strace >/dev/null 2>&1; then
   echo "== write system calls of a sheet-to-font run (target: DC6 file in at most 8)"

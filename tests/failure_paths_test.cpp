@@ -1,9 +1,9 @@
 // Runs whose output cannot be written, or would land on the input: both directions, with the
 // exact messages and status, every file that was there before byte for byte as it was, and no
 // temporary file left behind.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +61,8 @@ Bytes other_font() {
 }
 Bytes other_sheet() { return make_pcx(16, 16, random_pixels(256, 33)); }
 
-const std::string kSheetMessages = "Good .pcx font, each character is 1 * 1 pixels\nmaking_dc6...\n";
+const std::string kSheetMessages =
+    "Good .pcx font, each character is 1 * 1 pixels\nmaking_dc6...\n";
 
 // A 64 KiB file system mounted for the test (root only), unmounted when done.
 struct SmallDisk {
@@ -109,9 +110,11 @@ struct FullDiskCase {
 TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
   const Bytes font = other_font();
   const FullDiskCase cases[] = {
-      {"font.pcx", small_sheet(), "font.dc6", other_font(), kSheetMessages, "can't write disk/font.dc6\n"},
+      {"font.pcx", small_sheet(), "font.dc6", other_font(), kSheetMessages,
+       "can't write disk/font.dc6\n"},
       {"font.pcx", small_sheet(), nullptr, {}, kSheetMessages, "can't write disk/font.dc6\n"},
-      {"font.dc6", font, "font.pcx", other_sheet(), "making_pcx...ERROR\n", "can't write disk/font.pcx\n"},
+      {"font.dc6", font, "font.pcx", other_sheet(), "making_pcx...ERROR\n",
+       "can't write disk/font.pcx\n"},
       {"font.dc6", font, nullptr, {}, "making_pcx...ERROR\n", "can't write disk/font.pcx\n"},
   };
   for (const FullDiskCase& c : cases) {
@@ -172,7 +175,8 @@ struct FuseDisk {
   std::string loop_device;
   bool mounted = false;
   std::string why_not;
-  FuseDisk(const ScratchDir& dir, const std::string& kind) : path(dir.file(kind)), image(dir.file(kind + ".img")) {
+  FuseDisk(const ScratchDir& dir, const std::string& kind)
+      : path(dir.file(kind)), image(dir.file(kind + ".img")) {
     mkdir(path.c_str(), 0755);
     if (geteuid() != 0) {
       why_not = "mounting a file system needs root";
@@ -180,7 +184,9 @@ struct FuseDisk {
     }
     const bool exfat = kind == "exfat";
     const char* tools = exfat ? "mkfs.exfat mount.exfat-fuse losetup" : "mkfs.vfat fusefat";
-    if (std::system(("for t in " + std::string(tools) + "; do command -v $t >/dev/null || exit 1; done").c_str()) != 0) {
+    if (std::system(
+            ("for t in " + std::string(tools) + "; do command -v $t >/dev/null || exit 1; done")
+                .c_str()) != 0) {
       why_not = std::string("needs ") + tools + " (exfatprogs, exfat-fuse, dosfstools, fusefat)";
       return;
     }
@@ -196,13 +202,16 @@ struct FuseDisk {
         why_not = "no loop device";
         return;
       }
-      mounted = std::system(("mount.exfat-fuse " + loop_device + " " + path + " >/dev/null 2>&1").c_str()) == 0;
+      mounted =
+          std::system(
+              ("mount.exfat-fuse " + loop_device + " " + path + " >/dev/null 2>&1").c_str()) == 0;
     } else {
       if (std::system(("mkfs.vfat " + image + " >/dev/null 2>&1").c_str()) != 0) {
         why_not = "mkfs.vfat failed";
         return;
       }
-      mounted = std::system(("fusefat -o rw+ " + image + " " + path + " >/dev/null 2>&1").c_str()) == 0;
+      mounted =
+          std::system(("fusefat -o rw+ " + image + " " + path + " >/dev/null 2>&1").c_str()) == 0;
     }
     if (!mounted) why_not = "the FUSE mount failed (no /dev/fuse?)";
   }
@@ -229,10 +238,10 @@ const char* const kFuseKinds[] = {"exfat", "fat"};
 
 struct SameFileCase {
   const char* what;
-  const char* disk;     // "exfat" or "fat": made on such a file system; null: in the scratch dir
+  const char* disk;  // "exfat" or "fat": made on such a file system; null: in the scratch dir
   const char* input;
   Bytes input_bytes;
-  const char* alias;    // another name made for the input (a link), or null
+  const char* alias;  // another name made for the input (a link), or null
   bool hard_link;
   const char* output;
 };
@@ -242,12 +251,17 @@ TEST(FailurePaths, AnOutputThatIsTheInputIsRefused) {
   const SameFileCase cases[] = {
       // "a.dc6.pcx" names a font (it contains ".dc6") whose sheet would be called a.dc6.pcx.
       {"the same name", nullptr, "a.dc6.pcx", other_font(), nullptr, false, "a.dc6.pcx"},
-      {"a hard link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx", true, "font.pcx"},
-      {"a hard link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6", true, "font.dc6"},
-      {"a symbolic link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx", false, "font.pcx"},
-      {"a symbolic link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6", false, "font.dc6"},
+      {"a hard link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx", true,
+       "font.pcx"},
+      {"a hard link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6", true,
+       "font.dc6"},
+      {"a symbolic link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx", false,
+       "font.pcx"},
+      {"a symbolic link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6", false,
+       "font.dc6"},
       // A.DC6.PCX names a font whose sheet, A.DC6.pcx, is the same entry where case is ignored.
-      {"another spelling on exFAT", "exfat", "A.DC6.PCX", other_font(), nullptr, false, "A.DC6.pcx"},
+      {"another spelling on exFAT", "exfat", "A.DC6.PCX", other_font(), nullptr, false,
+       "A.DC6.pcx"},
       {"another spelling on FAT", "fat", "A.DC6.PCX", other_font(), nullptr, false, "A.DC6.pcx"},
   };
   for (const SameFileCase& c : cases) {
@@ -265,8 +279,9 @@ TEST(FailurePaths, AnOutputThatIsTheInputIsRefused) {
     }
     write_file(where + "/" + c.input, c.input_bytes);
     if (c.alias != nullptr) {
-      const int made = c.hard_link ? link((where + "/" + c.input).c_str(), (where + "/" + c.alias).c_str())
-                                   : symlink(c.input, (where + "/" + c.alias).c_str());
+      const int made = c.hard_link
+                           ? link((where + "/" + c.input).c_str(), (where + "/" + c.alias).c_str())
+                           : symlink(c.input, (where + "/" + c.alias).c_str());
       ASSERT_EQ(made, 0);
     }
     const Snapshot before = snapshot(where);
@@ -288,7 +303,8 @@ TEST(FailurePaths, ANameDifferingOnlyInCaseIsAnotherFileWhereCaseCounts) {
   EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
   EXPECT_EQ(read_file(dir.file("A.DC6.PCX")), other_font());
   EXPECT_TRUE(decode_pcx(read_file(dir.file("A.DC6.pcx"))).ok);
-  EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"A.DC6.PCX", "A.DC6.pcx", "stderr.txt", "stdout.txt"}));
+  EXPECT_EQ(list_dir(dir.path),
+            (std::vector<std::string>{"A.DC6.PCX", "A.DC6.pcx", "stderr.txt", "stdout.txt"}));
 }
 
 TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
@@ -315,7 +331,35 @@ TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
     EXPECT_EQ(run.out, kSheetMessages);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_file(disk.path + "/font.dc6"), font);  // the round trip came back
-    EXPECT_EQ(list_dir(disk.path), (std::vector<std::string>{"font.dc6", "font.pcx", "stderr.txt", "stdout.txt"}));
+    EXPECT_EQ(list_dir(disk.path),
+              (std::vector<std::string>{"font.dc6", "font.pcx", "stderr.txt", "stdout.txt"}));
+  }
+}
+
+TEST(FailurePaths, AnInterruptedRunLeavesTheOldOutputAndNoTemporaryFile) {
+  // A font of empty 512 x 512 cells: its 8192 x 8192 sheet takes a while to write, long
+  // enough to be interrupted once its temporary file is there.
+  Bytes font = assemble_dc6({TestFrame{512, 512, {}}}, std::vector<int>(256, 0));
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    ScratchDir dir;
+    write_file(dir.file("font.dc6"), font);
+    write_file(dir.file("font.pcx"), other_sheet());
+    const Snapshot before = snapshot(dir.path);
+    bool interrupted = false;
+    RunOptions options;
+    options.while_running = [&](pid_t pid) {
+      for (int tries = 0; tries < 20000 && !interrupted; ++tries) {
+        for (const std::string& name : list_dir(dir.path)) {
+          if (name[0] == '.') interrupted = kill(pid, signal_number) == 0;
+        }
+        if (!interrupted) usleep(500);
+      }
+    };
+    const RunResult run = run_program(dir.path, {kProgram, "font.dc6"}, kProgram, options);
+    ASSERT_TRUE(interrupted) << "the temporary file never appeared";
+    EXPECT_EQ(run.signal, signal_number);
+    EXPECT_TRUE(snapshot(dir.path) == before);
   }
 }
 

@@ -1,14 +1,20 @@
 // The program run on DC6 fonts: the palette file, messages, exit statuses and the sheets it
 // writes, decoded here.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/test_support.h"
 
 namespace {
+
+// The sanitizer's runtime reserves more address space than any limit, and needs /proc.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
 
 // A palette file of the test's own: entry i is blue i, green 255 - i, red 4 * i (mod 256),
 // except entry 5, pure blue at the top of the 6-bit scale.
@@ -49,7 +55,8 @@ Bytes font_of(int cell_w, int cell_h, const Bytes& pixels) {
 struct FontRun {
   ScratchDir dir;
   std::string program;
-  explicit FontRun(const Bytes& palette = test_palette_file()) : program(install_program_copy(dir, palette)) {}
+  explicit FontRun(const Bytes& palette = test_palette_file())
+      : program(install_program_copy(dir, palette)) {}
   RunResult run(const std::string& name) { return run_program(dir.path, {program, name}, program); }
 };
 
@@ -72,8 +79,10 @@ TEST(FontToSheetRun, DrawsTheFontInThePaletteColours) {
 }
 
 TEST(FontToSheetRun, NamesKeepTheirCase) {
-  const struct { const char* input; const char* output; } cases[] = {
-      {"FONT.DC6", "FONT.pcx"}, {"a.dc6.bak", "a.dc6.pcx"}, {"Mixed.Dc6", "Mixed.pcx"}};
+  const struct {
+    const char* input;
+    const char* output;
+  } cases[] = {{"FONT.DC6", "FONT.pcx"}, {"a.dc6.bak", "a.dc6.pcx"}, {"Mixed.Dc6", "Mixed.pcx"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     FontRun f;
@@ -94,10 +103,12 @@ TEST(FontToSheetRun, ThePaletteFileLiesBesideTheRealExecutable) {
   // Started through a symbolic link from another directory, by a relative path.
   mkdir(f.dir.file("links").c_str(), 0755);
   ASSERT_EQ(symlink(f.program.c_str(), f.dir.file("links/dedevuz").c_str()), 0);
-  const RunResult run = run_program(f.dir.path, {"links/dedevuz", "font.dc6"}, f.dir.file("links/dedevuz"));
+  const RunResult run =
+      run_program(f.dir.path, {"links/dedevuz", "font.dc6"}, f.dir.file("links/dedevuz"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
-  EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette, expected_pcx_palette(test_palette_file()));
+  EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
+            expected_pcx_palette(test_palette_file()));
 }
 
 TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
@@ -105,13 +116,19 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
   // containers), it is found from argument 0 as a shell finds a command. A palette file in
   // the current directory is never taken instead.
   if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  if (kUnderSanitizer) GTEST_SKIP() << "the sanitizer's runtime needs /proc";
   FontRun f;
   write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
   write_file(f.dir.file("act1.dat"), Bytes(768, 0x80));  // a decoy
   mkdir(f.dir.file("links").c_str(), 0755);
   ASSERT_EQ(symlink(f.program.c_str(), f.dir.file("links/dedevuz").c_str()), 0);
-  const std::string search = "/nonexistent:" + f.dir.file("bin") + "/act1.dat:" + f.dir.file("links");
-  const struct { const char* how; const char* argv0; const char* path_env; } cases[] = {
+  const std::string search =
+      "/nonexistent:" + f.dir.file("bin") + "/act1.dat:" + f.dir.file("links");
+  const struct {
+    const char* how;
+    const char* argv0;
+    const char* path_env;
+  } cases[] = {
       {"through PATH", "dedevuz", search.c_str()},
       {"by a relative path through a link", "links/dedevuz", nullptr},
   };
@@ -120,11 +137,13 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
     RunOptions options;
     options.hide_proc = true;
     options.path_env = c.path_env;
-    const RunResult run = run_program(f.dir.path, {c.argv0, "font.dc6"}, f.dir.file("links/dedevuz"), options);
+    const RunResult run =
+        run_program(f.dir.path, {c.argv0, "font.dc6"}, f.dir.file("links/dedevuz"), options);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette, expected_pcx_palette(test_palette_file()));
+    EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
+              expected_pcx_palette(test_palette_file()));
     unlink(f.dir.file("font.pcx").c_str());
   }
   // Not found at all: the palette is missing, whatever lies in the current directory.
@@ -143,12 +162,18 @@ TEST(FontToSheetRun, BytesAfterThe768thAreNotRead) {
   FontRun f(longer);
   write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
   EXPECT_EQ(f.run("font.dc6").status, 0);
-  EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette, expected_pcx_palette(test_palette_file()));
+  EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
+            expected_pcx_palette(test_palette_file()));
 }
 
 TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {
   enum class Make { nothing, directory, fifo };
-  const struct { const char* name; Bytes palette; Make make; const char* message; } cases[] = {
+  const struct {
+    const char* name;
+    Bytes palette;
+    Make make;
+    const char* message;
+  } cases[] = {
       {"missing", {}, Make::nothing, "can't open palette file"},
       {"short", Bytes(767, 40), Make::nothing, "can't read palette file"},
       {"directory", {}, Make::directory, "can't open palette file"},
@@ -173,10 +198,20 @@ TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {
 
 TEST(FontToSheetRun, FontsThatCannotBeDrawnLeaveNoSheet) {
   std::vector<TestFrame> frames(255, TestFrame{1, 1, {0x80}});
-  Bytes frames255 = assemble_dc6(frames, [] { std::vector<int> p(256); for (int i = 0; i < 256; ++i) p[i] = i % 255; return p; }());
+  Bytes frames255 = assemble_dc6(frames, [] {
+    std::vector<int> p(256);
+    for (int i = 0; i < 256; ++i) p[i] = i % 255;
+    return p;
+  }());
   frames255[20] = 255;  // frames_per_direction
   const Bytes huge = assemble_dc6({TestFrame{4096, 4096, {}}}, std::vector<int>(256, 0));
-  const struct { const char* name; Bytes file; bool make_dir; int status; std::string out, err; } cases[] = {
+  const struct {
+    const char* name;
+    Bytes file;
+    bool make_dir;
+    int status;
+    std::string out, err;
+  } cases[] = {
       {"missing.dc6", {}, false, 0, "", "can't open dc6 file \"missing.dc6\"\n"},
       {"folder.dc6", {}, true, 0, "", "can't open dc6 file \"folder.dc6\"\n"},
       {"f255.dc6", frames255, false, 0, "f255.dc6 is not a good .dc6 Font\n", ""},
@@ -186,24 +221,21 @@ TEST(FontToSheetRun, FontsThatCannotBeDrawnLeaveNoSheet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FontRun f;
-    if (c.make_dir) mkdir(f.dir.file(c.name).c_str(), 0755);
-    else if (!c.file.empty()) write_file(f.dir.file(c.name), c.file);
+    if (c.make_dir)
+      mkdir(f.dir.file(c.name).c_str(), 0755);
+    else if (!c.file.empty())
+      write_file(f.dir.file(c.name), c.file);
     const RunResult run = f.run(c.name);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(list_dir(f.dir.path).size(), 3u + (c.make_dir || !c.file.empty()));  // bin, messages, input
+    EXPECT_EQ(list_dir(f.dir.path).size(),
+              3u + (c.make_dir || !c.file.empty()));  // bin, messages, input
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DEDEVUZ_ADDRESS_LIMITS_WORK 0  // the sanitizer reserves more address space than any limit
-#else
-#define DEDEVUZ_ADDRESS_LIMITS_WORK 1
-#endif
-
 TEST(FontToSheetRun, AFileLargerThanTheMemoryIsAnsweredCleanly) {
-  if (!DEDEVUZ_ADDRESS_LIMITS_WORK) GTEST_SKIP() << "address-space limits do not work under the sanitizer";
+  if (kUnderSanitizer) GTEST_SKIP() << "address-space limits do not work under the sanitizer";
   FontRun f;
   // 1 GiB of holes: no disk is used, but the whole file does not fit in 256 MiB.
   const long size = 1L << 30;
@@ -233,7 +265,8 @@ TEST(FontToSheetRun, ASheetThatCannotBeWrittenIsReported) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "making_pcx...ERROR\n");
   EXPECT_EQ(run.err, "can't write font.pcx\n");
-  EXPECT_EQ(list_dir(f.dir.path), (std::vector<std::string>{"bin", "font.dc6", "font.pcx", "stderr.txt", "stdout.txt"}));
+  EXPECT_EQ(list_dir(f.dir.path),
+            (std::vector<std::string>{"bin", "font.dc6", "font.pcx", "stderr.txt", "stdout.txt"}));
 }
 
 }  // namespace

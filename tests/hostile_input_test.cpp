@@ -2,7 +2,6 @@
 // huge pictures, through the same paths as the program's runs. Under the sanitizer build any
 // read or write outside a buffer here is a failure too.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -42,7 +41,7 @@ const KeptInputs kKeptInputs[] = {
 TEST(KeptFuzzInputs, PassTheirPathsWithoutFault) {
   for (const KeptInputs& k : kKeptInputs) {
     for (const std::string& folder : {std::string(DEDEVUZ_SOURCE_DIR) + "/tests/crashers/" + k.kind,
-                                     std::string(DEDEVUZ_SOURCE_DIR) + "/fuzz/corpus/" + k.kind}) {
+                                      std::string(DEDEVUZ_SOURCE_DIR) + "/fuzz/corpus/" + k.kind}) {
       for (const std::string& name : list_dir(folder)) {
         const std::string path = folder + "/" + name;
         struct stat info;
@@ -98,12 +97,23 @@ Bytes large_cell_sheet(int cell_width, int cell_height) {
       const int i = y * w + x;  // position in the sheet, so that patterns cross cell edges
       std::uint8_t v = 0;
       switch (c % 6) {
-        case 0: v = (i % 2) ? 0 : static_cast<std::uint8_t>(1 + i % 255); break;  // 1.5 bytes a pixel
-        case 1: v = static_cast<std::uint8_t>(1 + i % 255); break;  // literal runs of 127
-        case 2: v = strokes[static_cast<std::size_t>(i)]; break;
-        case 3: v = (x % cell_width / 127) % 2 ? 0 : 0x80; break;  // runs of 127, cut at the edge
-        case 4: v = (x % 17 < 16) ? 0xEE : 0; break;  // 16 glyph pixels, 1 background
-        default: break;  // background
+        case 0:
+          v = (i % 2) ? 0 : static_cast<std::uint8_t>(1 + i % 255);
+          break;  // 1.5 bytes a pixel
+        case 1:
+          v = static_cast<std::uint8_t>(1 + i % 255);
+          break;  // literal runs of 127
+        case 2:
+          v = strokes[static_cast<std::size_t>(i)];
+          break;
+        case 3:
+          v = (x % cell_width / 127) % 2 ? 0 : 0x80;
+          break;  // runs of 127, cut at the edge
+        case 4:
+          v = (x % 17 < 16) ? 0xEE : 0;
+          break;  // 16 glyph pixels, 1 background
+        default:
+          break;  // background
       }
       pixels[static_cast<std::size_t>(i)] = v;
     }
@@ -179,9 +189,15 @@ void expect_answered_within_baseline(const char* baseline_name, const Bytes& bas
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     switch (c.make) {
-      case Make::file: write_file(dir.file(c.name), c.file); break;
-      case Make::directory: mkdir(dir.file(c.name).c_str(), 0755); break;
-      case Make::fifo: mkfifo(dir.file(c.name).c_str(), 0644); break;
+      case Make::file:
+        write_file(dir.file(c.name), c.file);
+        break;
+      case Make::directory:
+        mkdir(dir.file(c.name).c_str(), 0755);
+        break;
+      case Make::fifo:
+        mkfifo(dir.file(c.name).c_str(), 0644);
+        break;
     }
     // Once as a user runs it (leak checking on), once measured.
     const RunResult run = run_program(dir.path, {kProgram, c.name});
@@ -215,18 +231,20 @@ TEST(HostileFontRuns, AreAnsweredWithinTheMemoryOfATinyFont) {
       {"cells_1025x1024.dc6", tiny_font(1025, 1024), Make::file, 0, "making_pcx...ERROR\n", ""},
       {"cells_65535x1.dc6", tiny_font(65535, 1), Make::file, 0, "making_pcx...ERROR\n", ""},
       {"cells_1x65535.dc6", tiny_font(1, 65535), Make::file, 0, "making_pcx...ERROR\n", ""},
-      {"cells_int32_max.dc6", tiny_font(INT32_MAX, INT32_MAX), Make::file, 0, "making_pcx...ERROR\n", ""},
+      {"cells_int32_max.dc6", tiny_font(INT32_MAX, INT32_MAX), Make::file, 0,
+       "making_pcx...ERROR\n", ""},
       {"beyond.dc6", mutated([](Bytes& f) { put_le32(f, 24 + 4 * 200, 1 << 30); }), Make::file, 0,
        "beyond.dc6" + bad, ""},
       {"negative.dc6", mutated([](Bytes& f) { put_le32(f, 24 + 4 * 3, INT32_MIN); }), Make::file, 0,
        "negative.dc6" + bad, ""},
-      {"straddles.dc6",
-       mutated([](Bytes& f) { put_le32(f, 24 + 4 * 255, static_cast<std::int32_t>(f.size()) - 20); }),
+      {"straddles.dc6", mutated([](Bytes& f) {
+         put_le32(f, 24 + 4 * 255, static_cast<std::int32_t>(f.size()) - 20);
+       }),
        Make::file, 0, "straddles.dc6" + bad, ""},
-      {"literal_beyond.dc6",
-       mutated([](Bytes& f) { f[kFrame + 32 + 4] = 0x7F; }), Make::file, 0, "literal_beyond.dc6" + bad, ""},
-      {"length_max.dc6", mutated([](Bytes& f) { put_le32(f, kFrame + 28, INT32_MAX); }), Make::file, 0,
-       "length_max.dc6" + bad, ""},
+      {"literal_beyond.dc6", mutated([](Bytes& f) { f[kFrame + 32 + 4] = 0x7F; }), Make::file, 0,
+       "literal_beyond.dc6" + bad, ""},
+      {"length_max.dc6", mutated([](Bytes& f) { put_le32(f, kFrame + 28, INT32_MAX); }), Make::file,
+       0, "length_max.dc6" + bad, ""},
       {"width_0.dc6", tiny_font(0, 5), Make::file, 0, "width_0.dc6" + bad, ""},
       {"width_negative.dc6", tiny_font(-16, 5), Make::file, 0, "width_negative.dc6" + bad, ""},
       {"short.dc6", Bytes(well_formed.begin(), well_formed.end() - 1), Make::file, 0,
@@ -238,11 +256,36 @@ TEST(HostileFontRuns, AreAnsweredWithinTheMemoryOfATinyFont) {
   expect_answered_within_baseline("tiny.dc6", well_formed, cases);
 }
 
+TEST(HostileRuns, MessageFilesThatAreFifosLoseTheirMessagesButHoldNothing) {
+  // A FIFO nobody reads cannot be opened without waiting: its messages are lost, and the run
+  // goes on as if the file could not be created.
+  const Bytes sheet = make_pcx(16, 16, random_pixels(256, 12));
+  for (const char* fifo : {"stdout.txt", "stderr.txt"}) {
+    SCOPED_TRACE(fifo);
+    ScratchDir dir;
+    write_file(dir.file("font.pcx"), sheet);
+    ASSERT_EQ(mkfifo(dir.file(fifo).c_str(), 0644), 0);
+    RunOptions options;
+    options.deadline_seconds = 20;
+    const RunResult run = run_program(dir.path, {kProgram, "font.pcx"}, kProgram, options);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0);
+    const std::string& other = std::string(fifo) == "stdout.txt" ? run.err : run.out;
+    EXPECT_EQ(other, std::string(fifo) == "stdout.txt"
+                         ? ""
+                         : "Good .pcx font, each character is 1 * 1 pixels\nmaking_dc6...\n");
+    EXPECT_FALSE(read_file(dir.file("font.dc6")).empty());
+  }
+}
+
 TEST(HostileFontRuns, ANegativeDataLengthIsAnEmptyGlyph) {
   // By the length rule no code byte of such a stream is read: the cell stays background.
   ScratchDir dir;
-  Bytes font = assemble_dc6({TestFrame{1, 1, {0x01, 9}}, TestFrame{1, 1, {0x01, 9}, true, -1}},
-                            [] { std::vector<int> p(256, 0); p[17] = 1; return p; }());
+  Bytes font = assemble_dc6({TestFrame{1, 1, {0x01, 9}}, TestFrame{1, 1, {0x01, 9}, true, -1}}, [] {
+    std::vector<int> p(256, 0);
+    p[17] = 1;
+    return p;
+  }());
   write_file(dir.file("f.dc6"), font);
   const RunResult run = run_program(dir.path, {kProgram, "f.dc6"});
   EXPECT_EQ(run.status, 0);
@@ -281,11 +324,18 @@ TEST(HostileSheetRuns, AreAnsweredWithinTheMemoryOfATinySheet) {
   truecolour[65] = 3;
   const auto cant_open = [](const char* name) { return std::string("can't open ") + name + "\n"; };
   const std::vector<HostileCase> cases = {
-      {"claims_65535x65535.pcx",
-       mutated([](Bytes& f) { put_le16(f, 8, 65534); put_le16(f, 10, 65534); put_le16(f, 66, 65535); }),
+      {"claims_65535x65535.pcx", mutated([](Bytes& f) {
+         put_le16(f, 8, 65534);
+         put_le16(f, 10, 65534);
+         put_le16(f, 66, 65535);
+       }),
        Make::file, 1, cant_open("claims_65535x65535.pcx"), ""},
       {"claims_65535x32767.pcx",  // within 2^31 - 1 pixels, but its data covers few lines
-       mutated([](Bytes& f) { put_le16(f, 8, 65534); put_le16(f, 10, 32766); put_le16(f, 66, 65535); }),
+       mutated([](Bytes& f) {
+         put_le16(f, 8, 65534);
+         put_le16(f, 10, 32766);
+         put_le16(f, 66, 65535);
+       }),
        Make::file, 1, cant_open("claims_65535x32767.pcx"), ""},
       {"xmax_below_xmin.pcx", mutated([](Bytes& f) { put_le16(f, 4, 20); }), Make::file, 1,
        cant_open("xmax_below_xmin.pcx"), ""},
@@ -293,11 +343,16 @@ TEST(HostileSheetRuns, AreAnsweredWithinTheMemoryOfATinySheet) {
        cant_open("line_shorter.pcx"), ""},
       {"rle_ends_early.pcx", mutated([](Bytes& f) { f.resize(f.size() - 2); }), Make::file, 1,
        cant_open("rle_ends_early.pcx"), ""},
-      {"four_planes.pcx", mutated([](Bytes& f) { f[65] = 4; }), Make::file, 1, cant_open("four_planes.pcx"), ""},
-      {"sixteen_bits.pcx", mutated([](Bytes& f) { f[3] = 16; }), Make::file, 1, cant_open("sixteen_bits.pcx"), ""},
+      {"four_planes.pcx", mutated([](Bytes& f) { f[65] = 4; }), Make::file, 1,
+       cant_open("four_planes.pcx"), ""},
+      {"sixteen_bits.pcx", mutated([](Bytes& f) { f[3] = 16; }), Make::file, 1,
+       cant_open("sixteen_bits.pcx"), ""},
       {"truecolour.pcx", truecolour, Make::file, 0,
-       "truecolour.pcx is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n", ""},
-      {"short.pcx", Bytes(good.begin(), good.begin() + 127), Make::file, 1, cant_open("short.pcx"), ""},
+       "truecolour.pcx is not a good .pcx Font (24-bit colours; save it with 256 indexed "
+       "colours)\n",
+       ""},
+      {"short.pcx", Bytes(good.begin(), good.begin() + 127), Make::file, 1, cant_open("short.pcx"),
+       ""},
       {"empty.pcx", {}, Make::file, 1, cant_open("empty.pcx"), ""},
       {"folder", {}, Make::directory, 1, cant_open("folder"), ""},
       {"pipe.pcx", {}, Make::fifo, 1, cant_open("pipe.pcx"), ""},

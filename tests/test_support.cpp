@@ -1,7 +1,5 @@
 #include "tests/test_support.h"
 
-#include "dc6/font_writer.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -18,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <string>
 #include <iterator>
+#include <string>
+
+#include "dc6/font_writer.h"
 
 const char* const kProgram = DEDEVUZ_BINARY;
 
@@ -91,7 +91,8 @@ long resident_high_water_kb(pid_t pid) {
 // In the child, before the program starts: a mount namespace of its own in which an empty
 // file system covers /proc.
 bool hide_proc() {
-  return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") == 0;
 }
 
@@ -113,6 +114,11 @@ bool hide_proc() {
   } else {
     unsetenv("DISPLAY");
   }
+  // As from an interactive shell, whatever the test runner ignores or blocks.
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   if (options.umask >= 0) umask(static_cast<mode_t>(options.umask));
   if (options.path_env != nullptr) setenv("PATH", options.path_env, 1);
   if (options.hide_proc && !hide_proc()) _exit(126);
@@ -120,8 +126,8 @@ bool hide_proc() {
     // Leak checking cannot run under a tracer.
     const char* asan = std::getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
   }
+  if (options.measure_peak) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -198,7 +204,8 @@ Bytes read_file(const std::string& path) {
 
 void write_file(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 bool file_exists(const std::string& path) {
@@ -304,7 +311,8 @@ BitmapPtr make_bitmap(int width, int height, const Bytes& pixels) {
 
 Bytes bitmap_pixels(const GlyphSheet* bitmap) {
   Bytes pixels;
-  for (int y = 0; y < bitmap->h; ++y) pixels.insert(pixels.end(), bitmap->line[y], bitmap->line[y] + bitmap->w);
+  for (int y = 0; y < bitmap->h; ++y)
+    pixels.insert(pixels.end(), bitmap->line[y], bitmap->line[y] + bitmap->w);
   return pixels;
 }
 
@@ -330,8 +338,7 @@ Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percen
 }
 
 Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>& pointers) {
-  Bytes file = {6, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE,
-                1, 0, 0, 0, 0, 1, 0, 0};
+  Bytes file = {6, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 1, 0, 0, 0, 0, 1, 0, 0};
   file.resize(24 + 1024, 0);
   std::vector<std::size_t> offsets;
   for (const TestFrame& f : frames) {
@@ -342,14 +349,15 @@ Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>&
     put_le32(file, at + 8, f.height);
     const std::size_t end = at + 32 + f.stream.size() + 3;
     put_le32(file, at + 24, static_cast<std::int32_t>(end));
-    put_le32(file, at + 28, f.has_data_length ? f.data_length : static_cast<std::int32_t>(f.stream.size()));
+    put_le32(file, at + 28,
+             f.has_data_length ? f.data_length : static_cast<std::int32_t>(f.stream.size()));
     file.insert(file.end(), f.stream.begin(), f.stream.end());
     file.insert(file.end(), {0xEE, 0xEE, 0xEE});
   }
   for (int i = 0; i < 256; ++i) {
     const int frame = pointers.empty() ? i : pointers[static_cast<std::size_t>(i)];
     put_le32(file, 24 + 4 * static_cast<std::size_t>(i),
-          static_cast<std::int32_t>(offsets[static_cast<std::size_t>(frame)]));
+             static_cast<std::int32_t>(offsets[static_cast<std::size_t>(frame)]));
   }
   return file;
 }

@@ -26,12 +26,12 @@ struct ScratchDir {
 };
 
 struct RunResult {
-  int status = -1;     // exit status, or -1 when the program did not exit normally
-  int signal = 0;      // the signal that ended it, if one did
+  int status = -1;         // exit status, or -1 when the program did not exit normally
+  int signal = 0;          // the signal that ended it, if one did
   bool timed_out = false;  // killed at the deadline
-  long peak_kb = -1;   // its peak resident memory in KiB, when measured
-  std::string out;     // stdout.txt afterwards (see read_text)
-  std::string err;     // stderr.txt afterwards
+  long peak_kb = -1;       // its peak resident memory in KiB, when measured
+  std::string out;         // stdout.txt afterwards (see read_text)
+  std::string err;         // stderr.txt afterwards
 };
 
 // The program under test, as built, with the default palette beside it.
@@ -44,9 +44,9 @@ struct RunOptions {
   unsigned deadline_seconds = 60;
   // Measure the program's own peak resident memory (it runs traced; leak checking is off).
   bool measure_peak = false;
-  int umask = -1;                     // the run's umask; the test's own when negative
-  const char* path_env = nullptr;     // PATH for the run; the test's own when null
-  bool hide_proc = false;             // run where /proc shows nothing (root only)
+  int umask = -1;                  // the run's umask; the test's own when negative
+  const char* path_env = nullptr;  // PATH for the run; the test's own when null
+  bool hide_proc = false;          // run where /proc shows nothing (root only)
   // Called with the program's process id while it runs (not with measure_peak).
   std::function<void(pid_t)> while_running;
 };
