@@ -105,10 +105,14 @@ struct FullDiskCase {
   Bytes old_output_bytes;
   std::string out;
   std::string err;
+  bool fill = true;  // take every free block first; otherwise the disk fills during the write
 };
 
 TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
   const Bytes font = other_font();
+  // 1 KiB of font whose empty 128 x 128 cells make a sheet of 266 KB as PCX: the disk runs
+  // out after some of its blocks have been written.
+  const Bytes empty_cells = assemble_dc6({TestFrame{128, 128, {}}}, std::vector<int>(256, 0));
   const FullDiskCase cases[] = {
       {"font.pcx", small_sheet(), "font.dc6", other_font(), kSheetMessages,
        "can't write disk/font.dc6\n"},
@@ -116,6 +120,8 @@ TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
       {"font.dc6", font, "font.pcx", other_sheet(), "making_pcx...ERROR\n",
        "can't write disk/font.pcx\n"},
       {"font.dc6", font, nullptr, {}, "making_pcx...ERROR\n", "can't write disk/font.pcx\n"},
+      {"empty.dc6", empty_cells, "empty.pcx", other_sheet(), "making_pcx...ERROR\n",
+       "can't write disk/empty.pcx\n", false},
   };
   for (const FullDiskCase& c : cases) {
     SCOPED_TRACE(std::string(c.input) + (c.old_output ? " over an old output" : ""));
@@ -127,7 +133,7 @@ TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
     }
     write_file(disk.path + "/" + c.input, c.input_bytes);
     if (c.old_output) write_file(disk.path + "/" + c.old_output, c.old_output_bytes);
-    fill_up(disk.path);
+    if (c.fill) fill_up(disk.path);
     const Snapshot before = snapshot(dir.path);
 
     // The messages go to the current directory, off the full disk.
