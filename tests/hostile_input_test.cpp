@@ -83,7 +83,7 @@ TEST(Dc6Prefixes, EveryPrefixOfAnOutOfOrderFontIsRefusedOrDrawn) {
   }
 }
 
-// --- Cells whose streams outgrow the encoder's stage buffer ---------------------------------
+// --- Large cells ---------------------------------------------------------------------------
 
 // The round-trip fuzzer keeps cells small for speed; these are the large ones. Cell i of the
 // sheet gets pattern i % 6.
@@ -121,7 +121,7 @@ Bytes large_cell_sheet(int cell_width, int cell_height) {
   return pixels;
 }
 
-TEST(LargeCells, StreamsLongerThanTheEncodersStageComeBackExactly) {
+TEST(LargeCells, ComeBackExactlyThroughTheEncoderAndTheRenderer) {
   // 200 x 60 cells code to up to 18 K bytes; a 4095 x 2 cell has rows of 6 K bytes.
   for (const auto& size : {std::make_pair(200, 60), std::make_pair(4095, 2)}) {
     SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
