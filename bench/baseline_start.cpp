@@ -1,15 +1,25 @@
-// The fixed cost of a run: reopens the message files and starts the graphics library exactly
-// as the program does, then exits. Whole runs are timed against this.
+// What every run must do, and nothing else: reopens the message files and starts the graphics
+// library exactly as the program does and, given an output name and size, writes that many
+// bytes under a temporary name and renames them over the old file, as every run writes its
+// output. Whole runs are timed against this.
+//   baseline_start [OUTPUT SIZE]
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "driver/graphics.h"
 #include "driver/message_files.h"
+#include "files/output_file.h"
 
-int main() {
+int main(int argc, char** argv) {
   open_message_files();
   if (!start_graphics_library()) {
     std::puts("Fatal error: unable to activate the Allegro system");
     return 1;
+  }
+  if (argc == 3) {
+    const std::vector<unsigned char> bytes(std::strtoul(argv[2], nullptr, 10), 0x5A);
+    if (!write_file_replacing(argv[1], bytes.data(), bytes.size())) return 1;
   }
   return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Counts the write system calls in an `strace -f -y -e trace=write,writev,pwrite64` log,
-by the file each one went to: the DC6 file (written as a temporary ".NAME.dc6.XXXXXX" and
+by the file each one went to: the DC6 file (written as a temporary ".NAME.dc6.XXXXXXXX" and
 renamed), the two message files, and anything else.
 
     count_writes.py STRACE.log
@@ -14,7 +14,7 @@ CALL = re.compile(r"^(?:\[pid\s+\d+\]\s+|\d+\s+)?(write|writev|pwrite64)\(\d+<([
 
 def kind_of(path):
     name = path.rsplit("/", 1)[-1]
-    if re.search(r"\.dc6\.[A-Za-z0-9]{6}$", name) or name.lower().endswith(".dc6"):
+    if re.search(r"\.dc6\.[a-z0-9]{8}$", name) or name.lower().endswith(".dc6"):
         return "dc6 file"
     if name in ("stdout.txt", "stderr.txt"):
         return name

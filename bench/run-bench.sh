@@ -1,12 +1,17 @@
 #!/bin/sh
 # Builds in Release with the benchmarks and measures:
-#   1. encoder and renderer throughput (Google Benchmark), bytes of sheet pixels per second;
+#   1. encoder and renderer throughput (Google Benchmark), bytes of sheet pixels per second,
+#      as information;
 #   2. whole runs of the built program, both directions, on the sample font and on a
-#      4096 x 4096 sheet, each in alternation with the start-up baseline (median of RUNS);
-#   3. peak memory and time of runs on large inputs against their targets (the 4096 x 4096
+#      4096 x 4096 sheet, each in alternation with a baseline that does what every run must
+#      (message files, library start, writing a file of the output's size and renaming it
+#      over the old one); target on the sample: at most 1.2 x the baseline (median of RUNS);
+#   3. the large runs against a build of REFERENCE_COMMIT (default: the last commit with the
+#      tuned codec loops; target: no slower by more than 15 %); REFERENCE_COMMIT= skips it;
+#   4. peak memory and time of runs on large inputs against their targets (the 4096 x 4096
 #      sheet, and a 1 MB font of 1024 x 1024 cells, whose sheet has the most pixels allowed),
 #      and the write system calls of the sheet-to-font runs;
-#   4. where a large-sheet run spends its time (perf, when it is allowed to sample).
+#   5. where a large-sheet run spends its time (perf, when it is allowed to sample).
 # Everything runs on one core: BENCH_CPU, by default the one least busy over the first second.
 # Usage: sh bench/run-bench.sh   (RUNS=N for more runs of each whole-run case; default 21)
 set -eu
@@ -14,6 +19,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${BENCH_BUILD_DIR:-build-bench}
 runs=${RUNS:-21}
+reference=${REFERENCE_COMMIT-7615a95}
 least_busy_cpu() {
   python3 - <<'PY'
 import os, time
@@ -52,7 +58,7 @@ echo "== throughput (Google Benchmark, median of 5 repetitions)"
 $pin "$build/bench/dedevuz_codec_bench" --benchmark_repetitions=5 --benchmark_min_time=0.5 \
   --benchmark_report_aggregates_only=true --benchmark_out="$scratch/codec.json" \
   --benchmark_out_format=json >/dev/null 2>&1
-python3 bench/throughput_summary.py "$scratch/codec.json" 1.5 || true
+python3 bench/throughput_summary.py "$scratch/codec.json"
 echo
 
 # The programs and their palette in one directory, the inputs in another.
@@ -69,16 +75,24 @@ echo "== inputs"
 ls -l "$scratch/work" | awk 'NR > 1 { print "  " $5 "\t" $9 }'
 echo
 
-echo "== whole runs, each in alternation with bin/baseline_start (median of $runs)"
+# Each run is timed against a baseline that does what every run must: reopen the message
+# files, start the library, and write a file of the output's size under a temporary name,
+# renamed over the old one.
+(cd "$scratch/work" && for input in sample_sheet.pcx sample.dc6 large_sheet.pcx large_font.dc6; do
+  ../bin/dedevuz "$input"; done)
+size() { wc -c < "$scratch/work/$1" | tr -d ' '; }
+base() { echo "../bin/baseline_start baseline.out $(size "$1")"; }
+echo "== whole runs, each in alternation with its baseline (median of $runs)"
 $pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
-  --baseline "../bin/baseline_start" \
-  --case "sample sheet -> font" "../bin/dedevuz sample_sheet.pcx" \
-  --case "sample font -> sheet" "../bin/dedevuz sample.dc6" \
-  --case "large sheet -> font" "../bin/dedevuz large_sheet.pcx" \
-  --case "large font -> sheet" "../bin/dedevuz large_font.dc6" \
-  --case "(no argument: usage text only)" "../bin/dedevuz" \
-  --fresh "sample sheet -> font, new file" "../bin/dedevuz sample_sheet.pcx" sample_sheet.dc6 \
-  --fresh "sample font -> sheet, new file" "../bin/dedevuz sample.dc6" sample.pcx \
+  --case "sample sheet -> font" "../bin/dedevuz sample_sheet.pcx" "$(base sample_sheet.dc6)" \
+  --case "sample font -> sheet" "../bin/dedevuz sample.dc6" "$(base sample.pcx)" \
+  --case "large sheet -> font" "../bin/dedevuz large_sheet.pcx" "$(base large_sheet.dc6)" \
+  --case "large font -> sheet" "../bin/dedevuz large_font.dc6" "$(base large_font.pcx)" \
+  --case "(no argument: usage text only)" "../bin/dedevuz" "../bin/baseline_start" \
+  --fresh "sample sheet -> font, new file" "../bin/dedevuz sample_sheet.pcx" \
+          "$(base sample_sheet.dc6)" sample_sheet.dc6 \
+  --fresh "sample font -> sheet, new file" "../bin/dedevuz sample.dc6" "$(base sample.pcx)" \
+          sample.pcx \
   --json "$scratch/runs.json"
 python3 - "$scratch/runs.json" <<'PY'
 import json, sys
@@ -90,6 +104,28 @@ for r in runs:
               f"{'met' if r['ratio'] <= 1.2 else 'MISSED'}")
 PY
 echo
+
+if [ -n "$reference" ]; then
+  echo "== large runs against a build of $reference (median of $runs, in alternation)"
+  git worktree add -q --detach "$scratch/reference" "$reference"
+  cmake -S "$scratch/reference" -B "$scratch/reference-build" -DCMAKE_BUILD_TYPE=Release \
+    -DDEDEVUZ_TESTS=OFF >/dev/null
+  cmake --build "$scratch/reference-build" -j "$jobs" --target dedevuz >/dev/null
+  cp "$scratch/reference-build/dedevuz" "$scratch/bin/reference"
+  git worktree remove --force "$scratch/reference"
+  $pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
+    --case "large sheet -> font" "../bin/dedevuz large_sheet.pcx" "../bin/reference large_sheet.pcx" \
+    --case "large font -> sheet" "../bin/dedevuz large_font.dc6" "../bin/reference large_font.dc6" \
+    --json "$scratch/reference.json"
+  python3 - "$scratch/reference.json" <<'PY'
+import json, sys
+print()
+for r in json.load(open(sys.argv[1])):
+    print(f"  {r['case']}: {r['ratio']:.2f} x the reference (target 1.15): "
+          f"{'met' if r['ratio'] <= 1.15 else 'MISSED'}")
+PY
+  echo
+fi
 
 echo "== peak memory and time of large runs (each replacing the output of the run before)"
 huge_bytes=$((16384 * 16384))

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Times whole runs of programs, each case in alternation with a baseline program.
 
-    time_runs.py --runs N --cwd DIR --baseline "CMD" --case NAME "CMD" [--case NAME "CMD" ...]
-                 [--fresh NAME "CMD" OUTPUT ...]
+    time_runs.py --runs N --cwd DIR --case NAME "CMD" "BASELINE CMD" [--case ...]
+                 [--fresh NAME "CMD" "BASELINE CMD" OUTPUT ...]
 
-For each case: a few warm-up runs, then N rounds of (baseline, case). A --fresh case removes
-OUTPUT (untimed) before each of its runs, so that the program writes a new file instead of
-replacing one. Every run is started with
+For each case: a few warm-up runs, then N rounds of (its baseline, the case). A --fresh case
+removes OUTPUT (untimed) before each of its runs, so that the program writes a new file
+instead of replacing one. Every run is started with
 posix_spawn in DIR and waited for with wait4, which also gives its peak resident memory. Prints
 one line per case: medians, the ratio of the medians, and the peak memory; with --json FILE
 also writes the figures there.
@@ -34,21 +34,22 @@ def main():
     parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--warmup", type=int, default=3)
     parser.add_argument("--cwd", required=True)
-    parser.add_argument("--baseline", required=True)
-    parser.add_argument("--case", nargs=2, action="append", metavar=("NAME", "CMD"), default=[])
-    parser.add_argument("--fresh", nargs=3, action="append", metavar=("NAME", "CMD", "OUTPUT"),
+    parser.add_argument("--case", nargs=3, action="append", metavar=("NAME", "CMD", "BASELINE"),
                         default=[])
+    parser.add_argument("--fresh", nargs=4, action="append",
+                        metavar=("NAME", "CMD", "BASELINE", "OUTPUT"), default=[])
     parser.add_argument("--json")
     args = parser.parse_args()
 
     os.chdir(args.cwd)
-    baseline = [os.path.abspath(shlex.split(args.baseline)[0])] + shlex.split(args.baseline)[1:]
     results = []
     print(f"{'case':<34} {'runs':>4} {'median ms':>10} {'baseline ms':>12} {'ratio':>6} "
           f"{'peak MiB':>9} {'status':>6}")
-    cases = [(name, command, None) for name, command in args.case] + \
-        [(name, command, output) for name, command, output in args.fresh]
-    for name, command, output in cases:
+    cases = [(name, command, base, None) for name, command, base in args.case] + \
+        [(name, command, base, output) for name, command, base, output in args.fresh]
+    for name, command, base, output in cases:
+        baseline = shlex.split(base)
+        baseline[0] = os.path.abspath(baseline[0])
         def remove_output():
             if output and os.path.exists(output):
                 os.unlink(output)
@@ -74,7 +75,7 @@ def main():
         status = ",".join(str(s) for s in sorted(statuses))
         print(f"{name:<34} {args.runs:>4} {median_case:>10.2f} {median_base:>12.2f} {ratio:>6.2f} "
               f"{peak_mib:>9.1f} {status:>6}")
-        results.append({"case": name, "command": command, "runs": args.runs,
+        results.append({"case": name, "command": command, "baseline": base, "runs": args.runs,
                         "median_ms": median_case, "baseline_median_ms": median_base,
                         "ratio": ratio, "peak_rss_mib": peak_mib, "exit_status": sorted(statuses)})
     if args.json:
