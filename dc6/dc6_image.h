@@ -1,4 +1,4 @@
-// A whole DC6 file held in memory, its loader, and the check that it is a well-formed font.
+// A DC6 file in memory: loading it, and deciding whether it is a font this program can draw.
 #ifndef DEDEVUZ_DC6_DC6_IMAGE_H
 #define DEDEVUZ_DC6_DC6_IMAGE_H
 
@@ -9,7 +9,7 @@
 #include "dc6/dc6_format.h"
 #include "files/owned_bytes.h"
 
-// The file's bytes, unchanged, with their count; a null `bytes.data` is "no image".
+// A DC6 file's bytes as they were read; null `bytes.data` means there is no image.
 struct Dc6Image {
   OwnedBytes bytes;
 };
@@ -22,10 +22,9 @@ Dc6Image load_dc6_file(const std::string& path);
 // of memory.
 Dc6Image dc6_image_from_bytes(const std::uint8_t* data, std::size_t size);
 
-// True when the image is a font: one direction of 256 frames, all of frame 0's width and
-// height (both at least 1), no frame offsets, and a file that holds every frame header and
-// every run stream it points to. On true the outputs hold the cell size; on false they may
-// hold frame 0's sizes or be untouched.
+// Whether the image can be drawn as a font: 1 direction, 256 frames of one positive size with
+// no offsets, and every frame header and run stream inside the file. Gives the cell size on
+// true; on false the outputs mean nothing.
 bool check_dc6_font(const Dc6Image& image, std::int32_t& cell_width, std::int32_t& cell_height);
 
 // Offset of frame i's header, from the pointer table (the image holds the table).

@@ -1,6 +1,5 @@
-// The glyph sheet: an 8-bit indexed bitmap of 16 x 16 cells, each W x H pixels. The glyph of
-// character code c lies in column c % 16 and row c / 16, its top-left pixel at
-// (W * (c % 16), H * (c / 16)). Index 0 is background, 1 to 255 are glyph pixels.
+// A glyph sheet is an 8-bit bitmap cut into 16 rows of 16 equal cells, read left to right and
+// top to bottom: cell c holds the glyph of character code c. Pixel value 0 is background.
 #ifndef DEDEVUZ_DC6_GLYPH_SHEET_H
 #define DEDEVUZ_DC6_GLYPH_SHEET_H
 

@@ -1,8 +1,6 @@
-// The palette file "act1.dat" that colours the sheets made from fonts.
-//
-// 768 bytes: 256 entries of three bytes, entry i the colour of index i, in the order blue,
-// green, red, each 0 to 255. Bytes after the 768th are not read. In memory each channel
-// keeps the top six bits of its byte (byte >> 2), the library's 0 to 63 range.
+// act1.dat, the colours of every sheet made from a font: 256 colours of three bytes (blue,
+// green, red), 768 bytes in all, anything after them ignored. The library keeps six bits a
+// channel, so each byte loses its two low bits on the way in.
 #ifndef DEDEVUZ_DRIVER_PALETTE_FILE_H
 #define DEDEVUZ_DRIVER_PALETTE_FILE_H
 
