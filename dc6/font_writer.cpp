@@ -50,19 +50,19 @@ std::size_t encode_glyph_runs(std::uint8_t* out, const GlyphSheet* sheet, std::i
 
 Dc6Image build_dc6_font(const GlyphSheet* sheet, std::int32_t cell_width,
                         std::int32_t cell_height) {
-  Dc6Image font;
+  Dc6Image dc6;
   if (cell_width < 0 || cell_height < 0 ||
       static_cast<std::int64_t>(cell_width) * kSheetCells > sheet->w ||
       static_cast<std::int64_t>(cell_height) * kSheetCells > sheet->h) {
-    return font;
+    return dc6;
   }
   const std::size_t frame_capacity =
       kDc6FrameHeaderSize + glyph_runs_capacity(cell_width, cell_height);
   // Reserved, not touched: only the pages actually written become resident.
-  if (!reserve_bytes(font.bytes, kDc6FirstFrameOffset + kDc6FrameCount * frame_capacity)) {
-    return font;
+  if (!reserve_bytes(dc6.bytes, kDc6FirstFrameOffset + kDc6FrameCount * frame_capacity)) {
+    return dc6;
   }
-  std::uint8_t* file = font.bytes.data.get();
+  std::uint8_t* file = dc6.bytes.data.get();
   write_dc6_header(file, kDc6FontHeader);
 
   std::size_t position = kDc6FirstFrameOffset;
@@ -74,8 +74,8 @@ Dc6Image build_dc6_font(const GlyphSheet* sheet, std::int32_t cell_width,
         cell_height * static_cast<std::int32_t>(b / kSheetCells), cell_width, cell_height);
     const std::size_t data_end = data_start + written;
     if (data_end > INT32_MAX) {  // offsets in the file are int32
-      font.bytes = OwnedBytes();
-      return font;
+      dc6.bytes = OwnedBytes();
+      return dc6;
     }
     store_le32(file + kDc6PointerTableOffset + 4 * b, static_cast<std::int32_t>(frame_position));
     Dc6FrameHeader frame = {};
@@ -87,13 +87,13 @@ Dc6Image build_dc6_font(const GlyphSheet* sheet, std::int32_t cell_width,
     write_dc6_frame_header(file + frame_position, frame);
     position = data_end;
   }
-  font.bytes.size = position;
-  return font;
+  dc6.bytes.size = position;
+  return dc6;
 }
 
 bool write_dc6_font(const std::string& output_name, const GlyphSheet* sheet,
                     std::int32_t cell_width, std::int32_t cell_height) {
-  const Dc6Image font = build_dc6_font(sheet, cell_width, cell_height);
-  if (!font.bytes.data) return false;
-  return write_file_replacing(output_name, font.bytes.data.get(), font.bytes.size);
+  const Dc6Image dc6 = build_dc6_font(sheet, cell_width, cell_height);
+  if (!dc6.bytes.data) return false;
+  return write_file_replacing(output_name, dc6.bytes.data.get(), dc6.bytes.size);
 }
