@@ -348,7 +348,7 @@ Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_heig
 }
 
 Bytes font_bytes_of(const GlyphSheet* sheet, int cell_width, int cell_height) {
-  const Dc6Image font = build_dc6_font(sheet, cell_width, cell_height);
-  if (!font.bytes.data) return Bytes();
-  return Bytes(font.bytes.data.get(), font.bytes.data.get() + font.bytes.size);
+  const Dc6Image built = build_dc6_font(sheet, cell_width, cell_height);
+  if (!built.bytes.data) return Bytes();
+  return Bytes(built.bytes.data.get(), built.bytes.data.get() + built.bytes.size);
 }
