@@ -168,8 +168,8 @@ void BM_CheckPcxBytes(benchmark::State& state) {
 
 void cell_sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"cell_w", "cell_h"});
-  b->Args({8, 16});      // a typical font: 128 x 256 sheet
-  b->Args({256, 256});   // a 4096 x 4096 sheet
+  b->Args({8, 16});     // a typical font: 128 x 256 sheet
+  b->Args({256, 256});  // a 4096 x 4096 sheet
 }
 
 BENCHMARK(BM_EncodeGlyphRuns)->Apply(cell_sizes);
