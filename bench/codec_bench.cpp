@@ -145,9 +145,9 @@ void BM_EncodeSheetPcx(benchmark::State& state) {
 void BM_DecodePcxBytes(benchmark::State& state) {
   const Fixture& f = fixture_for(static_cast<std::int32_t>(state.range(0)),
                                  static_cast<std::int32_t>(state.range(1)));
-  PALETTE palette;
+  const PcxForm form = check_pcx_bytes(f.pcx.data.get(), f.pcx.size);
   for (auto _ : state) {
-    BitmapPtr picture = decode_pcx_bytes(f.pcx.data.get(), f.pcx.size, palette);
+    BitmapPtr picture = decode_pcx_bytes(f.pcx.data.get(), f.pcx.size, form);
     if (!picture) {
       state.SkipWithError("decode_pcx_bytes failed");
       break;

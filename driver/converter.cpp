@@ -60,20 +60,25 @@ int run_sheet_to_font(const std::string& input_name) {
     std::printf("can't open %s\n", input);
     return 1;
   }
-  switch (check_pcx_bytes(file.data.get(), file.size)) {
+  const PcxForm form = check_pcx_bytes(file.data.get(), file.size);
+  // A colour picture holds no indices to keep: reducing it to 256 colours would renumber them
+  // and move the background off index 0.
+  switch (form.kind) {
     case PcxKind::refused:
       std::printf("can't open %s\n", input);
       return 1;
     case PcxKind::truecolour:
-      // The library would reduce it with a palette that moves the background off index 0.
       std::printf("%s is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n",
+                  input);
+      return 0;
+    case PcxKind::truecolour_alpha:
+      std::printf("%s is not a good .pcx Font (32-bit colours; save it with 256 indexed colours)\n",
                   input);
       return 0;
     case PcxKind::indexed:
       break;
   }
-  PALETTE palette;  // filled by the reader, then unused: a font holds indices only
-  BitmapPtr picture = decode_pcx_bytes(file.data.get(), file.size, palette);
+  BitmapPtr picture = decode_pcx_bytes(file.data.get(), file.size, form);
   file = OwnedBytes();
   if (!picture) {
     std::printf("can't open %s\n", input);

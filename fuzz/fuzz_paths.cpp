@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "dc6/dc6_image.h"
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
 #include "dc6/glyph_sheet.h"
 #include "driver/converter.h"
+#include "driver/pcx_index_decoder.h"
 #include "driver/pcx_input.h"
 #include "driver/pcx_output.h"
 
@@ -23,30 +25,57 @@ bool same_pixels(const GlyphSheet* a, const GlyphSheet* b) {
 
 std::int64_t le16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
 
-// True when `picture` holds the pixels of the one-plane, 8-bit run-length data after the
-// 128-byte header, decoded the plain way: each line is bytes_per_line bytes, a run that passes
-// a line's end is cut there, bytes past the width are padding. The library is not built with
-// the sanitizers, so this is what shows that it read what the pre-check let through.
-bool holds_plain_decoding(const GlyphSheet* picture, const std::uint8_t* data, std::size_t size) {
+// Checks `picture` against a plain decoding of the PCX data after the 128-byte header, in any
+// form of indices: the lines (bytes_per_line * planes bytes each) are undone into one byte
+// sequence, stored or run-length coded, and must end before a trailing 256-colour palette
+// (0x0C 769 bytes before the end) with no run crossing a line's end; then pixel x of a line
+// has, in each plane p, `bits` bits from bit x * bits of the plane, counted from the most
+// significant, as bits p * bits and up of its index. Null when all of it holds. The library is
+// not built with the sanitizers, so this is what shows that it read what the pre-check let
+// through; for the other forms it checks the index decoder by another way of reading.
+const char* differs_from_plain_decoding(const GlyphSheet* picture, const std::uint8_t* data,
+                                        std::size_t size) {
+  const bool run_length = data[2] != 0;
+  const int bits = data[3];
+  const int planes = data[65];
   const std::int64_t bytes_per_line = le16(data + 66);
+  const std::int64_t line_bytes = bytes_per_line * planes;
+  std::size_t end = size;
+  if (size >= 128 + 769 && data[size - 769] == 0x0C) end = size - 769;
+
+  std::vector<std::uint8_t> lines;
+  lines.reserve(static_cast<std::size_t>(line_bytes * picture->h));
   std::size_t pos = 128;
   for (int y = 0; y < picture->h; ++y) {
-    std::int64_t x = 0;
-    while (x < bytes_per_line) {
-      if (pos >= size) return false;
+    const std::size_t line_end = lines.size() + static_cast<std::size_t>(line_bytes);
+    while (lines.size() < line_end) {
+      if (pos >= end) return "the pre-check passed picture data beyond its end";
       std::uint8_t value = data[pos++];
-      std::int64_t count = 1;
-      if ((value & 0xC0) == 0xC0) {
-        if (pos >= size) return false;
+      std::size_t count = 1;
+      if (run_length && (value & 0xC0) == 0xC0) {
+        if (pos >= end) return "the pre-check passed picture data beyond its end";
         count = value & 0x3F;
         value = data[pos++];
       }
-      for (; count > 0 && x < bytes_per_line; --count, ++x) {
-        if (x < picture->w && picture->line[y][x] != value) return false;
+      lines.insert(lines.end(), count, value);
+    }
+    if (lines.size() != line_end) return "the pre-check passed a run across a line's end";
+  }
+
+  const unsigned mask = (1u << bits) - 1;
+  for (int y = 0; y < picture->h; ++y) {
+    for (int x = 0; x < picture->w; ++x) {
+      unsigned index = 0;
+      for (int p = 0; p < planes; ++p) {
+        const std::int64_t bit =
+            (y * std::int64_t{planes} + p) * bytes_per_line * 8 + std::int64_t{x} * bits;
+        const unsigned byte = lines[static_cast<std::size_t>(bit / 8)];
+        index |= ((byte >> (8 - bits - bit % 8)) & mask) << (p * bits);
       }
+      if (picture->line[y][x] != index) return "a decoder gave other pixels than the data holds";
     }
   }
-  return true;
+  return nullptr;
 }
 
 // Builds the font of `sheet`, checks it, draws it back and compares.
@@ -95,11 +124,9 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
   }
   OwnedBytes picture;
   if (!encode_sheet_pcx(sheet.get(), palette, picture)) return "the sheet was not coded as PCX";
-  if (check_pcx_bytes(picture.data.get(), picture.size) != PcxKind::indexed) {
-    return "the sheet's PCX fails the pre-check";
-  }
-  PALETTE read_back;
-  BitmapPtr decoded = decode_pcx_bytes(picture.data.get(), picture.size, read_back);
+  const PcxForm form = check_pcx_bytes(picture.data.get(), picture.size);
+  if (form.kind != PcxKind::indexed) return "the sheet's PCX fails the pre-check";
+  BitmapPtr decoded = decode_pcx_bytes(picture.data.get(), picture.size, form);
   if (!decoded || !same_pixels(decoded.get(), sheet.get())) {
     return "the sheet's PCX reads back to other pixels";
   }
@@ -107,16 +134,33 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
 }
 
 const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
-  if (check_pcx_bytes(data, size) != PcxKind::indexed) return nullptr;
-  PALETTE palette;
-  BitmapPtr picture = decode_pcx_bytes(data, size, palette);
-  if (!picture) return "the library refused a picture the pre-check passed";
-  if (picture->w != le16(data + 8) - le16(data + 4) + 1 ||
-      picture->h != le16(data + 10) - le16(data + 6) + 1) {
+  const PcxForm form = check_pcx_bytes(data, size);
+  if (form.kind == PcxKind::refused) return nullptr;
+  if (form.width != le16(data + 8) - le16(data + 4) + 1 ||
+      form.height != le16(data + 10) - le16(data + 6) + 1 || form.bits != data[3] ||
+      form.planes != data[65] || form.bytes_per_line != le16(data + 66) ||
+      form.run_length != (data[2] != 0)) {
+    return "the pre-check's form differs from the header";
+  }
+  if (form.kind != PcxKind::indexed) {
+    // Colour pictures are refused with their own message; only 8 bits in 3 or 4 planes.
+    if (form.bits != 8 || (form.planes != 3 && form.planes != 4)) {
+      return "a picture of another form was taken for a colour picture";
+    }
+    return nullptr;
+  }
+  BitmapPtr picture = decode_pcx_bytes(data, size, form);
+  if (!picture) return "a picture the pre-check passed was not decoded";
+  if (picture->w != form.width || picture->h != form.height) {
     return "the decoded picture's size differs from its header's";
   }
-  if (!holds_plain_decoding(picture.get(), data, size)) {
-    return "the library decoded other pixels than the run-length data holds";
+  if (const char* broken = differs_from_plain_decoding(picture.get(), data, size)) return broken;
+  if (read_by_library(form)) {
+    // The one form both read: the index decoder must give what the library gives.
+    BitmapPtr own = decode_pcx_indices(data, size, form);
+    if (!own || !same_pixels(own.get(), picture.get())) {
+      return "the index decoder and the library disagree";
+    }
   }
   std::int32_t cell_width = 0;
   std::int32_t cell_height = 0;

@@ -219,6 +219,38 @@ def pcx_sheet(cell_w, cell_h, seed, palette=True):
     return pcx_file(w, h, pixels, palette)
 
 
+def pcx_indices(width, height, pixels, bits=8, planes=1, run_length=True, bytes_per_line=None,
+                palette=True, padding=0):
+    """A picture of palette indices: pixel x of a plane line at bit x * bits from the top of
+    its bytes, plane p holding bits p * bits and up of each index; stored or run-length."""
+    if bytes_per_line is None:
+        least = (width * bits + 7) // 8
+        bytes_per_line = least + (least & 1)
+    head = pcx_header(width, height, bits=bits, planes=planes, bytes_per_line=bytes_per_line)
+    head[2] = 1 if run_length else 0
+    mask = (1 << bits) - 1
+    lines = []
+    for y in range(height):
+        line = bytearray([padding]) * (bytes_per_line * planes)
+        for p in range(planes):
+            for x in range(min(width, bytes_per_line * 8 // bits)):
+                field = (pixels[y * width + x] >> (p * bits)) & mask
+                bit = p * bytes_per_line * 8 + x * bits
+                shift = 8 - bits - bit % 8
+                line[bit // 8] = (line[bit // 8] & ~(mask << shift)) | field << shift
+        lines.append(bytes(line))
+    out = bytes(head) + (pcx_rle(lines) if run_length else b''.join(lines))
+    if palette:
+        out += b'\x0c' + bytes((i * 5 + c * 77) & 0xFF for i in range(256) for c in range(3))
+    return out
+
+
+def indices_sheet(cell_w, cell_h, seed, bits, planes, **kw):
+    w, h, pixels = sheet_of(cell_w, cell_h, seed)
+    mask = (1 << (bits * planes)) - 1
+    return pcx_indices(w, h, bytes(p & mask for p in pixels), bits, planes, **kw)
+
+
 def pcx_seeds():
     seeds = {
         'sheet_1x1': pcx_sheet(1, 1, 11),
@@ -240,6 +272,31 @@ def pcx_seeds():
     seeds['sixteen_bits'] = bytes(pcx_header(16, 16, bits=16)) + bytes(16 * 16 * 2)
     seeds['short_header'] = bytes(pcx_header(16, 16))[:100]
     seeds['empty'] = b''
+
+    # Every form of indices that is read, and the refusals around them.
+    seeds['stored_8_bits_2x1'] = indices_sheet(2, 1, 31, 8, 1, run_length=False)
+    seeds['one_bit_4x2'] = indices_sheet(4, 2, 32, 1, 1)
+    seeds['one_bit_stored_4x2'] = indices_sheet(4, 2, 33, 1, 1, run_length=False)
+    seeds['two_bits_3x2_padded'] = indices_sheet(3, 2, 34, 2, 1, padding=0xFF)
+    seeds['four_bits_3x1'] = indices_sheet(3, 1, 35, 4, 1, palette=False)
+    seeds['four_bits_stored_1x2'] = indices_sheet(1, 2, 36, 4, 1, run_length=False)
+    seeds['one_bit_2_planes_2x2'] = indices_sheet(2, 2, 37, 1, 2, palette=False)
+    seeds['one_bit_3_planes_5x1'] = indices_sheet(5, 1, 38, 1, 3, palette=False, padding=0xFF)
+    seeds['one_bit_4_planes_4x4'] = indices_sheet(4, 4, 39, 1, 4, palette=False)
+    seeds['one_bit_4_planes_stored_1x1'] = indices_sheet(1, 1, 40, 1, 4, run_length=False)
+    rgba = pcx_header(16, 16, planes=4)
+    rgba[2] = 0
+    seeds['rgba_4_planes_stored'] = bytes(rgba) + glyph_pixels(16 * 16 * 4, 41)
+    crossing = bytearray(pcx_indices(16, 16, bytes([7]) * 256, palette=False))
+    crossing[128] = 0xD1  # line 0 is one run of 16: of 17, it passes the line's end
+    seeds['run_crosses_line_end'] = bytes(crossing)
+    at_marker = indices_sheet(1, 1, 42, 8, 1, run_length=False)
+    seeds['stored_data_ends_at_palette'] = at_marker
+    seeds['stored_data_needs_palette_marker'] = at_marker[:-770] + at_marker[-769:]
+    seeds['four_bits_line_too_short'] = pcx_indices(16, 16, glyph_pixels(256, 43, 0), bits=4,
+                                                    bytes_per_line=7)
+    seeds['two_bits_2_planes'] = pcx_indices(16, 16, bytes(256), bits=2, planes=2)
+    seeds['four_bits_2_planes'] = pcx_indices(16, 16, bytes(256), bits=4, planes=2)
     return seeds
 
 

@@ -330,13 +330,20 @@ TEST(HostileSheetRuns, AreAnsweredWithinTheMemoryOfATinySheet) {
          put_le16(f, 66, 65535);
        }),
        Make::file, 1, cant_open("claims_65535x65535.pcx"), ""},
-      {"claims_65535x32767.pcx",  // within 2^31 - 1 pixels, but its data covers few lines
+      {"claims_16384x16385.pcx",  // one row beyond the 2^28 pixels a sheet may have
        mutated([](Bytes& f) {
-         put_le16(f, 8, 65534);
-         put_le16(f, 10, 32766);
-         put_le16(f, 66, 65535);
+         put_le16(f, 8, 16383);
+         put_le16(f, 10, 16384);
+         put_le16(f, 66, 16384);
        }),
-       Make::file, 1, cant_open("claims_65535x32767.pcx"), ""},
+       Make::file, 1, cant_open("claims_16384x16385.pcx"), ""},
+      {"claims_4096x4096.pcx",  // a sheet that may be, but whose data covers few lines
+       mutated([](Bytes& f) {
+         put_le16(f, 8, 4095);
+         put_le16(f, 10, 4095);
+         put_le16(f, 66, 4096);
+       }),
+       Make::file, 1, cant_open("claims_4096x4096.pcx"), ""},
       {"xmax_below_xmin.pcx", mutated([](Bytes& f) { put_le16(f, 4, 20); }), Make::file, 1,
        cant_open("xmax_below_xmin.pcx"), ""},
       {"line_shorter.pcx", mutated([](Bytes& f) { put_le16(f, 66, 15); }), Make::file, 1,

@@ -13,15 +13,16 @@ struct CellSize {
   int w, h;
 };
 // Odd and lopsided sizes, runs cut at 127 inside one row, and cells wider than 254 pixels.
-const CellSize kSizes[] = {{1, 1}, {2, 3}, {7, 13}, {8, 16}, {13, 7}, {127, 2}, {128, 1}, {255, 2}, {300, 1}};
+const CellSize kSizes[] = {{1, 1},   {2, 3},   {7, 13},  {8, 16}, {13, 7},
+                           {127, 2}, {128, 1}, {255, 2}, {300, 1}};
 
 TEST(RoundTrip, SheetToFontToSheetKeepsEveryPixel) {
   for (const CellSize& s : kSizes) {
     for (int background : {0, 60, 100}) {
       SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << ", " << background << "% background");
-      const Bytes pixels = random_pixels(static_cast<std::size_t>(256) * s.w * s.h,
-                                         static_cast<std::uint32_t>(s.w * 1000 + s.h * 10 + background),
-                                         background);
+      const Bytes pixels =
+          random_pixels(static_cast<std::size_t>(256) * s.w * s.h,
+                        static_cast<std::uint32_t>(s.w * 1000 + s.h * 10 + background), background);
       BitmapPtr sheet = make_bitmap(16 * s.w, 16 * s.h, pixels);
       const Dc6Image font = build_dc6_font(sheet.get(), s.w, s.h);
       std::int32_t w = 0, h = 0;
@@ -38,17 +39,18 @@ TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
   for (int i = 0; i < 256; ++i) palette[i] = RGB{static_cast<unsigned char>(i / 4), 0, 63, 0};
   for (const CellSize& s : kSizes) {
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
-    BitmapPtr original = make_bitmap(16 * s.w, 16 * s.h,
-                                     random_pixels(static_cast<std::size_t>(256) * s.w * s.h, s.w + 77 * s.h));
+    BitmapPtr original =
+        make_bitmap(16 * s.w, 16 * s.h,
+                    random_pixels(static_cast<std::size_t>(256) * s.w * s.h, s.w + 77 * s.h));
     const Bytes font = font_bytes_of(original.get(), s.w, s.h);
     const Dc6Image image = dc6_image_from_bytes(font.data(), font.size());
     BitmapPtr sheet = dc6_font_to_sheet(image);
     ASSERT_TRUE(sheet);
     OwnedBytes pcx;
     ASSERT_TRUE(encode_sheet_pcx(sheet.get(), palette, pcx));
-    ASSERT_EQ(check_pcx_bytes(pcx.data.get(), pcx.size), PcxKind::indexed);
-    PALETTE read_palette;
-    BitmapPtr read_back = decode_pcx_bytes(pcx.data.get(), pcx.size, read_palette);
+    const PcxForm form = check_pcx_bytes(pcx.data.get(), pcx.size);
+    ASSERT_EQ(form.kind, PcxKind::indexed);
+    BitmapPtr read_back = decode_pcx_bytes(pcx.data.get(), pcx.size, form);
     ASSERT_TRUE(read_back);
     EXPECT_EQ(font_bytes_of(read_back.get(), s.w, s.h), font);
   }

@@ -21,6 +21,8 @@
 
 #include "dc6/font_writer.h"
 
+#include "dc6/font_writer.h"
+
 const char* const kProgram = DEDEVUZ_BINARY;
 
 namespace {
@@ -227,33 +229,48 @@ std::vector<std::string> list_dir(const std::string& path) {
   return names;
 }
 
-Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb) {
+Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout& layout,
+                    const Bytes& palette_rgb) {
+  const int least = (width * layout.bits + 7) / 8;
+  const int bytes_per_line =
+      layout.bytes_per_line != 0 ? layout.bytes_per_line : least + (least & 1);
   Bytes file(128, 0);
-  const int bytes_per_line = width + (width & 1);
   file[0] = 0x0A;
   file[1] = 5;
-  file[2] = 1;
-  file[3] = 8;
-  auto put16 = [&file](std::size_t at, int v) { put_le16(file, at, v); };
-  put16(8, width - 1);
-  put16(10, height - 1);
-  put16(12, 72);
-  put16(14, 72);
-  file[65] = 1;
-  put16(66, bytes_per_line);
-  put16(68, 1);
+  file[2] = layout.run_length ? 1 : 0;
+  file[3] = static_cast<std::uint8_t>(layout.bits);
+  put_le16(file, 8, width - 1);
+  put_le16(file, 10, height - 1);
+  put_le16(file, 12, 72);
+  put_le16(file, 14, 72);
+  file[65] = static_cast<std::uint8_t>(layout.planes);
+  put_le16(file, 66, bytes_per_line);
+  put_le16(file, 68, 1);
+  const unsigned mask = (1u << layout.bits) - 1;
   for (int y = 0; y < height; ++y) {
-    int x = 0;
-    while (x < bytes_per_line) {
-      auto at = [&](int i) -> std::uint8_t {
-        return i < width ? pixels[static_cast<std::size_t>(y) * width + i] : 0;
-      };
-      const std::uint8_t v = at(x);
-      int run = 1;
-      while (x + run < bytes_per_line && run < 63 && at(x + run) == v) ++run;
-      if (run > 1 || v >= 0xC0) {
-        file.push_back(static_cast<std::uint8_t>(0xC0 | run));
+    // The line: one plane after the other, pixel x at bit x * bits from the top of its plane.
+    Bytes line(static_cast<std::size_t>(bytes_per_line) * layout.planes, layout.padding);
+    for (int p = 0; p < layout.planes; ++p) {
+      for (int x = 0; x < width && (x + 1) * layout.bits <= bytes_per_line * 8; ++x) {
+        const unsigned field =
+            (pixels[static_cast<std::size_t>(y) * width + x] >> (p * layout.bits)) & mask;
+        const long bit =
+            static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * layout.bits;
+        const int shift = 8 - layout.bits - static_cast<int>(bit % 8);
+        std::uint8_t& byte = line[static_cast<std::size_t>(bit / 8)];
+        byte = static_cast<std::uint8_t>((byte & ~(mask << shift)) | field << shift);
       }
+    }
+    if (!layout.run_length) {
+      file.insert(file.end(), line.begin(), line.end());
+      continue;
+    }
+    std::size_t x = 0;
+    while (x < line.size()) {
+      const std::uint8_t v = line[x];
+      std::size_t run = 1;
+      while (x + run < line.size() && run < 63 && line[x + run] == v) ++run;
+      if (run > 1 || v >= 0xC0) file.push_back(static_cast<std::uint8_t>(0xC0 | run));
       file.push_back(v);
       x += run;
     }
@@ -265,31 +282,49 @@ Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_
   return file;
 }
 
+Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb) {
+  return make_pcx_form(width, height, pixels, PcxLayout(), palette_rgb);
+}
+
 DecodedPcx decode_pcx(const Bytes& file) {
   DecodedPcx d;
-  if (file.size() < 128 || file[3] != 8) return d;
-  auto get16 = [&file](std::size_t at) { return get_le16(file, at); };
-  d.width = get16(8) - get16(4) + 1;
-  d.height = get16(10) - get16(6) + 1;
+  if (file.size() < 128) return d;
+  d.width = get_le16(file, 8) - get_le16(file, 4) + 1;
+  d.height = get_le16(file, 10) - get_le16(file, 6) + 1;
+  d.run_length = file[2] != 0;
+  d.bits = file[3];
   d.planes = file[65];
-  const int bytes_per_line = get16(66);
-  if (d.planes != 1 || d.width <= 0 || d.height <= 0 || bytes_per_line < d.width) return d;
+  const int bytes_per_line = get_le16(file, 66);
+  const bool indices = (d.bits == 1 || d.bits == 2 || d.bits == 4 || d.bits == 8) &&
+                       d.planes >= 1 && d.bits * d.planes <= 8;
+  if (!indices || d.width <= 0 || d.height <= 0 || bytes_per_line * 8 < d.width * d.bits) return d;
+  const std::size_t line_bytes = static_cast<std::size_t>(bytes_per_line) * d.planes;
+  const unsigned mask = (1u << d.bits) - 1;
   std::size_t pos = 128;
   d.pixels.assign(static_cast<std::size_t>(d.width) * d.height, 0);
   for (int y = 0; y < d.height; ++y) {
-    int x = 0;
-    while (x < bytes_per_line) {
+    Bytes line;
+    while (line.size() < line_bytes) {
       if (pos >= file.size()) return d;
-      int count = 1;
+      std::size_t count = 1;
       std::uint8_t v = file[pos++];
-      if ((v & 0xC0) == 0xC0) {
+      if (d.run_length && (v & 0xC0) == 0xC0) {
         count = v & 0x3F;
         if (pos >= file.size()) return d;
         v = file[pos++];
       }
-      for (; count > 0 && x < bytes_per_line; --count, ++x) {
-        if (x < d.width) d.pixels[static_cast<std::size_t>(y) * d.width + x] = v;
+      line.insert(line.end(), count, v);
+    }
+    if (line.size() != line_bytes) return d;  // a run crossed the end of the line
+    for (int x = 0; x < d.width; ++x) {
+      unsigned index = 0;
+      for (int p = 0; p < d.planes; ++p) {
+        const long bit = static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * d.bits;
+        const unsigned field =
+            (line[static_cast<std::size_t>(bit / 8)] >> (8 - d.bits - bit % 8)) & mask;
+        index |= field << (p * d.bits);
       }
+      d.pixels[static_cast<std::size_t>(y) * d.width + x] = static_cast<std::uint8_t>(index);
     }
   }
   if (file.size() >= pos + 769 && file[file.size() - 769] == 0x0C) {

@@ -74,19 +74,35 @@ int get_le16(const Bytes& b, std::size_t at);
 void put_le32(Bytes& b, std::size_t at, std::int32_t v);
 std::int32_t get_le32(const Bytes& b, std::size_t at);
 
-// An 8-bit, one-plane, run-length coded PCX picture of `pixels` (row by row), with
-// `palette_rgb` (768 bytes, red-green-blue) appended after the 0x0C marker.
+// How make_pcx_form stores a picture of palette indices.
+struct PcxLayout {
+  int bits = 8;              // bits per pixel in each plane: 1, 2, 4 or 8
+  int planes = 1;            // plane p holds bits p * bits and up of each index
+  bool run_length = true;    // false: encoding byte 0, the lines stored as they are
+  int bytes_per_line = 0;    // of one plane; 0 for the least even count that holds the width
+  std::uint8_t padding = 0;  // the value of the bits after the width in each plane line
+};
+
+// A PCX picture of `pixels` (row by row) in the given layout, with `palette_rgb` (768 bytes,
+// red-green-blue) appended after the 0x0C marker when not empty. Runs never cross a line end.
+Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout& layout,
+                    const Bytes& palette_rgb = Bytes());
+// The same, 8 bits in one plane, run-length coded.
 Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb = Bytes());
 
 struct DecodedPcx {
   bool ok = false;
   int width = 0;
   int height = 0;
+  int bits = 0;
   int planes = 0;
-  Bytes pixels;   // row by row, width * height
+  bool run_length = false;
+  Bytes pixels;   // the indices, row by row, width * height
   Bytes palette;  // 768 bytes red-green-blue from the trailing palette, empty if none
 };
-// Decodes an 8-bit PCX picture the plain way.
+// Decodes a PCX picture of palette indices (1, 2, 4 or 8 bits per plane, as many planes as
+// fit in 8 bits; stored or run-length coded) the plain way. Not ok for other forms, data
+// that ends early, or a run that crosses the end of a line.
 DecodedPcx decode_pcx(const Bytes& file);
 
 // A new 8-bit memory bitmap holding `pixels` (row by row).

@@ -1,0 +1,166 @@
+// Glyph sheets saved by real image tools (tests/editor_sheets/, made by make-editor-sheets.sh
+// there): every form of palette indices they write becomes a font that keeps the file's
+// indices, pixel for pixel; colour pictures and cut files are refused in words.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/test_support.h"
+
+namespace {
+
+const std::string kSheets = DEDEVUZ_SOURCE_DIR "/tests/editor_sheets/";
+// Every sheet is a 128 x 32 strip: 16 x 16 cells of 8 x 2 pixels.
+const char kGoodSheet[] = "Good .pcx font, each character is 8 * 2 pixels\nmaking_dc6...\n";
+
+// Whether the tool wrote the indices it was given (Pillow's mode P sheet of the same number of
+// colours) or numbered the colours anew.
+enum class Indices { kept, renumbered };
+
+struct EditorSheet {
+  const char* file;
+  int colours;  // the source: pillow-p-<colours>.pcx
+  int bits;
+  int planes;
+  bool run_length;
+  Indices indices;
+};
+
+const EditorSheet kSheetsOfIndices[] = {
+    {"gimp-indexed-2.pcx", 2, 1, 1, true, Indices::kept},
+    {"gimp-indexed-16.pcx", 16, 4, 1, true, Indices::kept},
+    {"gimp-indexed-256.pcx", 256, 8, 1, true, Indices::kept},
+    {"gimp-rgb-and-back-16.pcx", 16, 4, 1, true, Indices::renumbered},
+    {"gimp-rgb-and-back-256.pcx", 256, 8, 1, true, Indices::renumbered},
+    {"imagemagick-uncompressed-256.pcx", 256, 8, 1, false, Indices::kept},
+    {"imagemagick-white-black.pcx", 2, 1, 1, true, Indices::kept},
+    {"imagemagick-black-white.pcx", 2, 1, 1, true, Indices::renumbered},
+    {"imagemagick-uncompressed-white-black.pcx", 2, 1, 1, false, Indices::kept},
+    {"imagemagick-colors-256.pcx", 256, 8, 1, true, Indices::renumbered},
+    {"imagemagick-drawn-palette-256.pcx", 256, 8, 1, true, Indices::renumbered},
+    {"graphicsmagick-uncompressed-256.pcx", 256, 8, 1, false, Indices::kept},
+    {"graphicsmagick-black-white.pcx", 2, 1, 1, false, Indices::kept},
+    {"graphicsmagick-white-black.pcx", 2, 1, 1, false, Indices::renumbered},
+    {"graphicsmagick-drawn-palette-256.pcx", 256, 8, 1, true, Indices::renumbered},
+    {"netpbm-palette-4.pcx", 4, 1, 2, true, Indices::kept},
+    {"netpbm-palette-8.pcx", 8, 1, 3, true, Indices::kept},
+    {"netpbm-palette-16.pcx", 16, 1, 4, true, Indices::kept},
+    {"netpbm-palette-256.pcx", 256, 8, 1, true, Indices::kept},
+    {"netpbm-packed-4.pcx", 4, 2, 1, true, Indices::kept},
+    {"netpbm-packed-16.pcx", 16, 4, 1, true, Indices::kept},
+    {"netpbm-own-palette-8.pcx", 8, 1, 3, true, Indices::renumbered},
+    {"pillow-mode-1.pcx", 2, 1, 1, true, Indices::kept},
+    {"pillow-p-2.pcx", 2, 8, 1, true, Indices::kept},
+    {"pillow-p-4.pcx", 4, 8, 1, true, Indices::kept},
+    {"pillow-p-8.pcx", 8, 8, 1, true, Indices::kept},
+    {"pillow-p-16.pcx", 16, 8, 1, true, Indices::kept},
+    {"pillow-p-256.pcx", 256, 8, 1, true, Indices::kept},
+    {"pillow-rgb-and-back-256.pcx", 256, 8, 1, true, Indices::renumbered},
+};
+
+// Runs the program on a copy of the file and answers the run and the files left beside it.
+struct SheetRun {
+  RunResult run;
+  std::vector<std::string> files;
+  Bytes font;
+};
+SheetRun convert_copy(const Bytes& sheet) {
+  ScratchDir dir;
+  write_file(dir.file("sheet.pcx"), sheet);
+  SheetRun r;
+  r.run = run_program(dir.path, {kProgram, "sheet.pcx"});
+  r.files = list_dir(dir.path);
+  r.font = read_file(dir.file("sheet.dc6"));
+  return r;
+}
+
+TEST(EditorSheets, EveryFormOfIndicesBecomesAFontOfTheFilesIndices) {
+  for (const EditorSheet& s : kSheetsOfIndices) {
+    SCOPED_TRACE(s.file);
+    const Bytes file = read_file(kSheets + s.file);
+    const DecodedPcx sheet = decode_pcx(file);
+    ASSERT_TRUE(sheet.ok);
+    // The form the tool wrote, so that each file keeps standing for its form.
+    EXPECT_EQ(sheet.bits, s.bits);
+    EXPECT_EQ(sheet.planes, s.planes);
+    EXPECT_EQ(sheet.run_length, s.run_length);
+    ASSERT_EQ(sheet.width, 128);
+    ASSERT_EQ(sheet.height, 32);
+
+    const SheetRun converted = convert_copy(file);
+    EXPECT_EQ(converted.run.status, 0);
+    EXPECT_EQ(converted.run.out, kGoodSheet);
+    EXPECT_EQ(converted.run.err, "");
+    EXPECT_EQ(decode_dc6_sheet_for_test(converted.font, 8, 2), sheet.pixels);
+
+    const DecodedPcx source =
+        decode_pcx(read_file(kSheets + "pillow-p-" + std::to_string(s.colours) + ".pcx"));
+    ASSERT_TRUE(source.ok);
+    if (s.indices == Indices::kept) {
+      EXPECT_EQ(sheet.pixels, source.pixels);
+    } else {
+      EXPECT_NE(sheet.pixels, source.pixels);
+    }
+  }
+}
+
+TEST(EditorSheets, UncompressedSheetsKeepIndicesThatLookLikeRuns) {
+  // Bytes of 0xC0 and more are pixels in a stored line, not run counts; the data ends right
+  // where the palette's marker starts.
+  for (const char* name :
+       {"imagemagick-uncompressed-256.pcx", "graphicsmagick-uncompressed-256.pcx"}) {
+    SCOPED_TRACE(name);
+    const Bytes file = read_file(kSheets + name);
+    ASSERT_EQ(file.size(), 128u + 128 * 32 + 769);
+    ASSERT_EQ(file[128 + 128 * 32], 0x0C);
+    int high = 0;
+    for (std::size_t i = 128; i < 128 + 128 * 32; ++i) high += file[i] >= 0xC0;
+    EXPECT_GT(high, 100);
+    const SheetRun converted = convert_copy(file);
+    EXPECT_EQ(converted.run.out, kGoodSheet);
+    EXPECT_EQ(decode_dc6_sheet_for_test(converted.font, 8, 2),
+              Bytes(file.begin() + 128, file.begin() + 128 + 128 * 32));
+  }
+}
+
+TEST(EditorSheets, ColourPicturesAreRefusedInWords) {
+  const struct {
+    const char* file;
+    int planes;
+    const char* out;
+  } cases[] = {
+      {"imagemagick-drawn-256.pcx", 4,
+       "sheet.pcx is not a good .pcx Font (32-bit colours; save it with 256 indexed colours)\n"},
+      {"graphicsmagick-drawn-256.pcx", 3,
+       "sheet.pcx is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Bytes file = read_file(kSheets + c.file);
+    ASSERT_EQ(file.size() > 128 ? file[65] : 0, c.planes);
+    const SheetRun converted = convert_copy(file);
+    EXPECT_EQ(converted.run.status, 0);
+    EXPECT_EQ(converted.run.out, c.out);
+    EXPECT_EQ(converted.run.err, "");
+    EXPECT_EQ(converted.files, (std::vector<std::string>{"sheet.pcx", "stderr.txt", "stdout.txt"}));
+  }
+}
+
+TEST(EditorSheets, ASheetOneByteShortOfItsPaletteIsRefused) {
+  // The last byte of the picture data taken out: the last line would end in the palette's
+  // marker, and the picture would end in its colours.
+  for (const char* name : {"imagemagick-uncompressed-256.pcx", "graphicsmagick-black-white.pcx",
+                           "imagemagick-white-black.pcx", "gimp-indexed-256.pcx"}) {
+    SCOPED_TRACE(name);
+    Bytes file = read_file(kSheets + name);
+    ASSERT_EQ(file[file.size() - 769], 0x0C);
+    file.erase(file.end() - 770);
+    const SheetRun converted = convert_copy(file);
+    EXPECT_EQ(converted.run.status, 1);
+    EXPECT_EQ(converted.run.out, "can't open sheet.pcx\n");
+    EXPECT_EQ(converted.run.err, "");
+    EXPECT_EQ(converted.files, (std::vector<std::string>{"sheet.pcx", "stderr.txt", "stdout.txt"}));
+  }
+}
+
+}  // namespace
