@@ -12,8 +12,9 @@
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
 #include "driver/graphics.h"
-#include "driver/pcx_input.h"
-#include "driver/pcx_output.h"
+#include "driver/pcx_form.h"
+#include "driver/pcx_reader.h"
+#include "driver/pcx_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "bench/glyph_like_sheet.h"
 #include "dc6/font_writer.h"
 #include "driver/graphics.h"
-#include "driver/pcx_output.h"
+#include "driver/pcx_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5 && argc != 7) {

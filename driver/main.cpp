@@ -2,7 +2,7 @@
 // font. Every message goes to stdout.txt or stderr.txt in the current directory.
 #include <cstdio>
 
-#include "driver/converter.h"
+#include "driver/conversion_runs.h"
 #include "driver/graphics.h"
 #include "driver/message_files.h"
 

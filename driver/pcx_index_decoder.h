@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "dc6/glyph_sheet.h"
-#include "driver/pcx_input.h"
+#include "driver/pcx_form.h"
 
 // Decodes the lines of a picture that check_pcx_bytes found `indexed`, as `form` describes
 // them, into a new 8-bit bitmap (the current colour depth must be 8). In one plane, pixel x

@@ -8,10 +8,12 @@
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
 #include "dc6/glyph_sheet.h"
-#include "driver/converter.h"
+#include "driver/conversion_runs.h"
+#include "driver/output_name.h"
 #include "driver/pcx_index_decoder.h"
-#include "driver/pcx_input.h"
-#include "driver/pcx_output.h"
+#include "driver/pcx_form.h"
+#include "driver/pcx_reader.h"
+#include "driver/pcx_writer.h"
 
 namespace {
 

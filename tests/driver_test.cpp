@@ -1,7 +1,8 @@
 // Choice of direction, output names and the sheet check.
 #include <gtest/gtest.h>
 
-#include "driver/converter.h"
+#include "driver/conversion_runs.h"
+#include "driver/output_name.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "driver/pcx_index_decoder.h"
-#include "driver/pcx_input.h"
+#include "driver/pcx_form.h"
+#include "driver/pcx_reader.h"
 #include "tests/test_support.h"
 
 namespace {

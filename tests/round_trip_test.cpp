@@ -3,8 +3,9 @@
 
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
-#include "driver/pcx_input.h"
-#include "driver/pcx_output.h"
+#include "driver/pcx_form.h"
+#include "driver/pcx_reader.h"
+#include "driver/pcx_writer.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -1,22 +1,12 @@
-// Reading a PCX picture: its form is checked in memory first, then it is decoded, by the
-// graphics library for the one form the library reads faithfully and by pcx_index_decoder for
-// the other forms of palette indices.
-#ifndef DEDEVUZ_DRIVER_PCX_INPUT_H
-#define DEDEVUZ_DRIVER_PCX_INPUT_H
-
-#include <allegro.h>
+// Which PCX pictures can be read pixel for pixel, and in which form: decided from the bytes
+// alone, before anything is decoded. The readers trust what this answers.
+#ifndef DEDEVUZ_DRIVER_PCX_FORM_H
+#define DEDEVUZ_DRIVER_PCX_FORM_H
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "dc6/glyph_sheet.h"
-
-// Shared with the decoders: the picture data starts after a 128-byte header, and in run-length
-// data a byte 11nn nnnn repeats the next byte nn nnnn (0 to 63) times; any other is one byte.
-constexpr std::size_t kPcxHeaderSize = 128;
-constexpr std::uint8_t kPcxRunFlag = 0xC0;
-constexpr std::uint8_t kPcxRunCount = 0x3F;
+#include "driver/pcx_format.h"
 
 enum class PcxKind {
   refused,           // not a picture that can be read pixel for pixel
@@ -49,9 +39,4 @@ inline bool read_by_library(const PcxForm& form) {
 // 769 bytes before the end), no line may need a byte of it.
 PcxForm check_pcx_bytes(const std::uint8_t* data, std::size_t size);
 
-// Decodes bytes that check_pcx_bytes found `indexed` (as `form`) into a new 8-bit bitmap of
-// the indices, never touching the file system. The sheet's palette is not read: a font holds
-// indices only. Null when no bitmap could be made.
-BitmapPtr decode_pcx_bytes(const std::uint8_t* data, std::size_t size, const PcxForm& form);
-
-#endif  // DEDEVUZ_DRIVER_PCX_INPUT_H
+#endif  // DEDEVUZ_DRIVER_PCX_FORM_H

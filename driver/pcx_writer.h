@@ -1,6 +1,6 @@
 // Writing a glyph sheet as a PCX picture through the graphics library's writer.
-#ifndef DEDEVUZ_DRIVER_PCX_OUTPUT_H
-#define DEDEVUZ_DRIVER_PCX_OUTPUT_H
+#ifndef DEDEVUZ_DRIVER_PCX_WRITER_H
+#define DEDEVUZ_DRIVER_PCX_WRITER_H
 
 #include <allegro.h>
 
@@ -16,4 +16,4 @@ bool write_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, OutputFile& file)
 // runs out.
 bool encode_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, OwnedBytes& out);
 
-#endif  // DEDEVUZ_DRIVER_PCX_OUTPUT_H
+#endif  // DEDEVUZ_DRIVER_PCX_WRITER_H

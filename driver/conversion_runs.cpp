@@ -1,4 +1,4 @@
-#include "driver/converter.h"
+#include "driver/conversion_runs.h"
 
 #include <allegro.h>
 
@@ -7,37 +7,20 @@
 #include "dc6/dc6_image.h"
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
+#include "driver/output_name.h"
+#include "driver/palette_file.h"
+#include "driver/pcx_form.h"
+#include "driver/pcx_reader.h"
+#include "driver/pcx_writer.h"
 #include "files/output_file.h"
 #include "files/whole_file.h"
-#include "driver/palette_file.h"
-#include "driver/pcx_input.h"
-#include "driver/pcx_output.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "\n=== DEDEVUZ === dc6 font <-> pcx glyph sheet ===\n\n   syntaxe : dedevuz <filename>";
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
-
-bool names_dc6_font(const std::string& name) {
-  static const char kExtension[] = ".dc6";
-  for (std::size_t start = 0; start + 4 <= name.size(); ++start) {
-    std::size_t i = 0;
-    while (i < 4 && ascii_lower(name[start + i]) == kExtension[i]) ++i;
-    if (i == 4) return true;
-  }
-  return false;
-}
-
-std::string make_output_name(const std::string& input_name, const char* extension) {
-  const std::size_t slash = input_name.rfind('/');
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  if (input_name.size() - base < 4) return input_name + extension;
-  return input_name.substr(0, input_name.size() - 4) + extension;
-}
 
 bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
                       std::int32_t& cell_height) {

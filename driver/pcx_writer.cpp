@@ -1,4 +1,4 @@
-#include "driver/pcx_output.h"
+#include "driver/pcx_writer.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,15 @@
+// Names: which direction a name selects, and the output's name beside the input.
+#ifndef DEDEVUZ_DRIVER_OUTPUT_NAME_H
+#define DEDEVUZ_DRIVER_OUTPUT_NAME_H
+
+#include <string>
+
+// True when the name contains ".dc6", letters in any case: the font-to-sheet direction.
+bool names_dc6_font(const std::string& name);
+
+// The output name: the input with the last four characters of its file-name part (after the
+// last '/') replaced by `extension` (four characters); a file-name part shorter than four
+// characters gets the extension appended.
+std::string make_output_name(const std::string& input_name, const char* extension);
+
+#endif  // DEDEVUZ_DRIVER_OUTPUT_NAME_H

@@ -1,0 +1,44 @@
+// The PCX picture layout, as far as this program reads and writes it.
+//
+// A 128-byte header; 16-bit numbers are little-endian, offsets count from the file's start:
+//   offset  size  field
+//   0       1     manufacturer          0x0A; not checked
+//   1       1     version               5 as written; not checked
+//   2       1     encoding              0: lines stored as they are; else run-length coded
+//   3       1     bits per pixel        in each plane: 1, 2, 4 or 8
+//   4       2     xmin                  the picture is xmax - xmin + 1 pixels wide
+//   6       2     ymin                  and ymax - ymin + 1 pixels high
+//   8       2     xmax
+//   10      2     ymax
+//   16      48    16-colour palette     not read
+//   65      1     planes                1 to 4
+//   66      2     bytes per line        of one plane, padding included
+//
+// Then, line by line from the top, each line's planes one after the other. Run-length data:
+//   11nn nnnn  0xC0 | n: the next byte, repeated n times (0 to 63)
+//   any other  itself, once
+// A picture of 256 colours may end in its palette: 0x0C, then 256 red-green-blue triples.
+#ifndef DEDEVUZ_DRIVER_PCX_FORMAT_H
+#define DEDEVUZ_DRIVER_PCX_FORMAT_H
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t kPcxHeaderSize = 128;
+constexpr std::size_t kPcxEncodingOffset = 2;
+constexpr std::size_t kPcxBitsOffset = 3;
+constexpr std::size_t kPcxXMinOffset = 4;
+constexpr std::size_t kPcxYMinOffset = 6;
+constexpr std::size_t kPcxXMaxOffset = 8;
+constexpr std::size_t kPcxYMaxOffset = 10;
+constexpr std::size_t kPcxPlanesOffset = 65;
+constexpr std::size_t kPcxBytesPerLineOffset = 66;
+
+constexpr std::uint8_t kPcxRunFlag = 0xC0;   // 11nn nnnn: a run of nn nnnn
+constexpr std::uint8_t kPcxRunCount = 0x3F;  // 00nn nnnn
+constexpr std::uint8_t kPcxPaletteMarker = 0x0C;
+constexpr std::size_t kPcxPaletteBlockSize = 1 + 768;  // the marker and 256 triples
+
+inline int load_le16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+
+#endif  // DEDEVUZ_DRIVER_PCX_FORMAT_H
