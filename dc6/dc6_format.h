@@ -47,9 +47,9 @@ constexpr std::size_t kDc6FirstFrameOffset = kDc6PointerTableOffset + 4 * kDc6Fr
 constexpr std::size_t kDc6FrameHeaderSize = 32;
 constexpr std::size_t kDc6TerminatorSize = 3;
 
-constexpr std::uint8_t kDc6EndOfRow = 0x80;       // 1000 0000
-constexpr std::uint8_t kDc6SkipFlag = 0x80;       // 1nnn nnnn with n >= 1: skip n pixels
-constexpr std::uint8_t kDc6MaxRun = 0x7F;         // longest skip or literal run, 127 pixels
+constexpr std::uint8_t kDc6EndOfRow = 0x80;  // 1000 0000
+constexpr std::uint8_t kDc6SkipFlag = 0x80;  // 1nnn nnnn with n >= 1: skip n pixels
+constexpr std::uint8_t kDc6MaxRun = 0x7F;    // longest skip or literal run, 127 pixels
 constexpr std::uint8_t kDc6TerminatorByte = 0xEE;
 
 struct Dc6Header {
@@ -76,10 +76,9 @@ struct Dc6FrameHeader {
 constexpr Dc6Header kDc6FontHeader = {6, 1, 0, {0xEE, 0xEE, 0xEE, 0xEE}, 1, 256};
 
 inline std::int32_t load_le32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                   static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 inline void store_le32(std::uint8_t* p, std::int32_t value) {

@@ -2,7 +2,7 @@
 # Installs what building and testing dedevuz needs on Debian, where it is missing.
 set -eu
 packages="build-essential cmake pkg-config liballegro4-dev libgtest-dev python3"
-[ "${1:-}" = "--test" ] && packages="$packages clang libclang-rt-14-dev file groff-base"
+[ "${1:-}" = "--test" ] && packages="$packages clang clang-format libclang-rt-14-dev file groff-base"
 # File systems that ignore case and modes, mounted through FUSE by the failure-path tests.
 [ "${1:-}" = "--test" ] && packages="$packages exfatprogs exfat-fuse dosfstools fusefat"
 missing=""
