@@ -15,5 +15,9 @@ if(NOT EXISTS "${program_dir_palette}" OR IS_SYMLINK "${program_dir_palette}")
   message(FATAL_ERROR "no staged palette at ${program_dir_palette}")
 endif()
 file(MAKE_DIRECTORY "${root}/etc/dedevuz")
+# Made here, not by an install rule: their modes must not depend on the umask.
+file(CHMOD "${root}/etc" "${root}/etc/dedevuz"
+     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                 WORLD_READ WORLD_EXECUTE)
 file(RENAME "${program_dir_palette}" "${root}/etc/dedevuz/act1.dat")
 file(CREATE_LINK /etc/dedevuz/act1.dat "${program_dir_palette}" SYMBOLIC)
