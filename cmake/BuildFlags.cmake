@@ -8,7 +8,7 @@
 #
 # The hardening defaults: -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro, -z now
 # and a position-independent executable. Each one steps aside where the flags above already
-# decide the same thing (-fno-stack-protector, -D_FORTIFY_SOURCE=3, -no-pie, ...), so that
+# decide the same thing (-fno-stack-protector, -D_FORTIFY_SOURCE=3, -no-pie, -z norelro, -z lazy, ...), so that
 # they win without a clash or a redefinition warning.
 
 set(DEDEVUZ_CPPFLAGS "$ENV{CPPFLAGS}" CACHE STRING
@@ -29,10 +29,10 @@ if(DEDEVUZ_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
      AND NOT DEDEVUZ_FUZZ)
     add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   endif()
-  if(NOT dedevuz_given_flags MATCHES "-z,? *relro")
+  if(NOT dedevuz_given_flags MATCHES "-z,? *(no)?relro")
     add_link_options(LINKER:-z,relro)
   endif()
-  if(NOT dedevuz_given_flags MATCHES "-z,? *now")
+  if(NOT dedevuz_given_flags MATCHES "-z,? *(now|lazy)")
     add_link_options(LINKER:-z,now)
   endif()
   # -fPIE rather than CMake's POSITION_INDEPENDENT_CODE, which compiles the static core

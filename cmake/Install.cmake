@@ -173,6 +173,13 @@ if(DEDEVUZ_TESTS)
                      ${CMAKE_CURRENT_SOURCE_DIR})
     set_tests_properties(package_is_reproducible PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   endif()
+  # Fresh build trees configured with flags in the environment: Debian's flags all arrive
+  # and build without a warning; flags that turn hardening off win over the defaults.
+  add_test(NAME build_flags_from_environment
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/build_flags_test.sh
+                   ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(build_flags_from_environment
+                       PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
   # `cmake --install` under other prefixes: the layout, a run through bin/dedevuz, and the
   # README's way of uninstalling.
   add_test(NAME install_tree_layout_and_uninstall
