@@ -154,9 +154,12 @@ include(CPack)
 
 if(DEDEVUZ_TESTS)
   find_program(DEDEVUZ_DPKG_DEB dpkg-deb)
-  if(DEDEVUZ_DPKG_DEB)
+  # The package is made from a normal build: a sanitizer build's program is not one to ship
+  # (it has no _FORTIFY_SOURCE, and needs the sanitizer runtimes). The flag and
+  # reproducibility tests make build trees of their own: once is enough.
+  if(DEDEVUZ_DPKG_DEB AND NOT DEDEVUZ_SANITIZE)
     # Builds the package and checks its fields, files, links, hardening and lintian tags;
-    # as root, installs it with dpkg in a private mount namespace (overlays on /etc, /usr and
+    # as root, installs it with apt-get in a private mount namespace (overlays on /etc, /usr and
     # /var) and converts the sample font both ways through /usr/bin/dedevuz, changes the
     # palette, upgrades, removes and purges. Status 77 (skipped) when it cannot get the
     # namespace.
@@ -166,20 +169,22 @@ if(DEDEVUZ_TESTS)
                      ${DEDEVUZ_MAINTAINER})
     set_tests_properties(package_deb_installs_and_converts_sample
                          PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
-    # Two clones of the commit in different directories, built and packaged with different
-    # umasks and time zones, must give the same .deb byte for byte.
+    # Two clones of the commit in different directories, built and packaged in different
+    # time zones and locales, must give the same .deb byte for byte.
     add_test(NAME package_is_reproducible
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-reproducible.sh
                      ${CMAKE_CURRENT_SOURCE_DIR})
     set_tests_properties(package_is_reproducible PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   endif()
-  # Fresh build trees configured with flags in the environment: Debian's flags all arrive
-  # and build without a warning; flags that turn hardening off win over the defaults.
-  add_test(NAME build_flags_from_environment
-           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/build_flags_test.sh
-                   ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(build_flags_from_environment
-                       PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  if(NOT DEDEVUZ_SANITIZE)
+    # Fresh build trees configured with flags in the environment: Debian's flags all arrive
+    # and build without a warning; flags that turn hardening off win over the defaults.
+    add_test(NAME build_flags_from_environment
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/build_flags_test.sh
+                     ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(build_flags_from_environment
+                         PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  endif()
   # `cmake --install` under other prefixes: the layout, a run through bin/dedevuz, and the
   # README's way of uninstalling.
   add_test(NAME install_tree_layout_and_uninstall

@@ -45,7 +45,7 @@ if cmp "$first" "$second"; then
 else
   # Show which member differs, to start the search.
   for deb in "$first" "$second"; do
-    dpkg-deb -I "$deb" | head -n 3
+    echo "$deb:"
     dpkg-deb -c "$deb"
   done
   echo "FAIL: the two builds of $commit differ"

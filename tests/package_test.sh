@@ -247,8 +247,10 @@ for feature in "Position Independent Executable" "Stack protected" "Fortify Sour
                "Read-only relocations" "Immediate binding"; do
   grep -q "^ $feature: yes" "$scratch/hardening" || fail "hardening-check: $(grep "$feature" "$scratch/hardening")"
 done
+# lintian leaves files in TMPDIR: keep them in the scratch directory.
+mkdir "$scratch/tmp"
 lintian_status=0
-lintian --no-cfg --pedantic --display-info --display-experimental --fail-on none "$deb" \
+TMPDIR=$scratch/tmp lintian --no-cfg --pedantic --display-info --display-experimental --fail-on none "$deb" \
   >"$scratch/lintian" 2>"$scratch/lintian.err" || lintian_status=$?
 [ "$lintian_status" -eq 0 ] || { cat "$scratch/lintian.err"; fail "lintian: status $lintian_status"; }
 if grep -q '^[EWIP]: ' "$scratch/lintian"; then
