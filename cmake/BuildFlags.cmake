@@ -8,8 +8,8 @@
 #
 # The hardening defaults: -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro, -z now
 # and a position-independent executable. Each one steps aside where the flags above already
-# decide the same thing (-fno-stack-protector, -D_FORTIFY_SOURCE=3, -no-pie, -z norelro, -z lazy, ...), so that
-# they win without a clash or a redefinition warning.
+# decide the same thing (-fno-stack-protector, -D_FORTIFY_SOURCE=3, -no-pie, -z norelro,
+# -z lazy, ...), so that they win without a clash or a redefinition warning.
 
 set(DEDEVUZ_CPPFLAGS "$ENV{CPPFLAGS}" CACHE STRING
     "Preprocessor flags for C and C++ (taken from CPPFLAGS on the first configure)")

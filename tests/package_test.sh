@@ -24,11 +24,12 @@ finish() {
   fi
 }
 
-# run_dedevuz DIR ARG...: runs `dedevuz` from PATH in DIR; sets $status and checks that
-# nothing went to the terminal.
+# run_dedevuz DIR ARG...: runs `dedevuz` from PATH in DIR; sets $status and $ran, and
+# checks that nothing went to the terminal.
 run_dedevuz() {
   dir=$1
   shift
+  ran="dedevuz $*"
   status=0
   (cd "$dir" && dedevuz "$@") >"$dir/../terminal" 2>&1 || status=$?
   [ ! -s "$dir/../terminal" ] || fail "dedevuz $*: wrote to the terminal: $(cat "$dir/../terminal")"
@@ -36,11 +37,11 @@ run_dedevuz() {
 
 # expect_messages DIR STATUS STDOUT_TXT STDERR_TXT (printf %b strings)
 expect_messages() {
-  [ "$status" -eq "$2" ] || fail "status $status, not $2 (stdout.txt: $(cat "$1/stdout.txt" 2>/dev/null))"
+  [ "$status" -eq "$2" ] || fail "$ran: status $status, not $2"
   printf '%b' "$3" >"$1/../expected"
-  cmp -s "$1/stdout.txt" "$1/../expected" || fail "stdout.txt is '$(cat "$1/stdout.txt" 2>/dev/null)'"
+  cmp -s "$1/stdout.txt" "$1/../expected" || fail "$ran: stdout.txt is '$(cat "$1/stdout.txt" 2>/dev/null)'"
   printf '%b' "$4" >"$1/../expected"
-  cmp -s "$1/stderr.txt" "$1/../expected" || fail "stderr.txt is '$(cat "$1/stderr.txt" 2>/dev/null)'"
+  cmp -s "$1/stderr.txt" "$1/../expected" || fail "$ran: stderr.txt is '$(cat "$1/stderr.txt" 2>/dev/null)'"
 }
 
 # repack DEB OUT VERSION PALETTE: the same package with another version and palette.
