@@ -4,12 +4,12 @@
 #   - control fields, conffiles, the files and links it holds, its compressed files;
 #   - the hardening of its program (hardening-check) and lintian's tags: none above
 #     experimental (lintian --pedantic --display-info);
-#   - as root, in a private mount namespace whose /etc, /usr and /var are overlays on this
-#     machine's (so nothing here changes): installs it with apt-get, converts the sample font
-#     both ways through /usr/bin/dedevuz, changes the palette in /etc/dedevuz, reinstalls,
-#     upgrades to a package whose own palette changed, restores the package's palette,
-#     removes and purges.
-# Exits 77 (skipped) after the first checks when no such namespace can be had.
+#   - as root, in a chroot whose /etc, /usr and /var are overlays on this machine's (so
+#     nothing of this machine changes), made in a mount namespace of its own where it can
+#     be had: installs it with apt-get, converts the sample font both ways through
+#     /usr/bin/dedevuz, changes the palette in /etc/dedevuz, reinstalls, upgrades to a
+#     package whose own palette changed, restores the package's palette, removes and purges.
+# Exits 77 (skipped) after the first checks when not root or when overlays cannot be mounted.
 set -eu
 
 failures=0
@@ -59,16 +59,52 @@ palette_of_bytes() {
   head -c 768 /dev/zero | tr '\000' "\\$1" >"$2"
 }
 
-# --- Inside the mount namespace: install, run, change the palette, upgrade, remove.
-in_namespace() {
+# --- The chroot: SCRATCH/root, with overlays of this machine's top directories (its
+# merged-/usr links copied as links), /proc and /dev; this script, the package and the
+# sample font go into its /tmp/package-test, and the script runs there with --inside.
+make_root() {
   scratch=$1 deb=$2 source=$3 version=$4
-  for top in etc usr var; do
-    mkdir -p "$scratch/overlay/$top/upper" "$scratch/overlay/$top/work"
+  root=$scratch/root
+  mounted=""
+  trap 'for m in $mounted; do umount "$m" 2>/dev/null || umount -l "$m"; done' EXIT
+  mkdir -p "$root"
+  tops="etc usr var"
+  for top in bin sbin lib lib32 lib64 libx32; do
+    if [ -L "/$top" ]; then
+      ln -s "$(readlink "/$top")" "$root/$top"
+    elif [ -d "/$top" ]; then
+      tops="$tops $top"
+    fi
+  done
+  for top in $tops; do
+    mkdir -p "$scratch/overlay/$top/upper" "$scratch/overlay/$top/work" "$root/$top"
     touch "$scratch/overlay/$top/upper/.dedevuz-package-test"
     mount -t overlay overlay \
       -o "lowerdir=/$top,upperdir=$scratch/overlay/$top/upper,workdir=$scratch/overlay/$top/work" \
-      "/$top" || exit 77
-    # Nothing below may run on this machine's own directories.
+      "$root/$top" || exit 77
+    mounted="$root/$top $mounted"
+  done
+  mkdir -p "$root/proc" "$root/dev" "$root/tmp" "$root/root" "$root/run"
+  chmod 1777 "$root/tmp"
+  mount -t proc proc "$root/proc"
+  mounted="$root/proc $mounted"
+  mount --bind /dev "$root/dev"
+  mounted="$root/dev $mounted"
+  mkdir "$root/tmp/package-test"
+  cp "$deb" "$root/tmp/package-test/package.deb"
+  cp "$source/samples/sample.dc6" "$0" "$root/tmp/package-test/"
+  status=0
+  chroot "$root" /bin/sh "/tmp/package-test/$(basename "$0")" --inside /tmp/package-test "$version" ||
+    status=$?
+  exit "$status"
+}
+
+# --- Inside the chroot: install, run, change the palette, upgrade, remove.
+inside() {
+  scratch=$1 version=$2
+  deb=$scratch/package.deb
+  for top in etc usr var; do
+    # Nothing below may run on directories other than the test's overlays.
     [ -e "/$top/.dedevuz-package-test" ] || { echo "FAIL: /$top is not the test's overlay"; exit 1; }
   done
   export PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive
@@ -90,14 +126,14 @@ in_namespace() {
 
   work=$scratch/run/work
   mkdir -p "$work"
-  cp "$source/samples/sample.dc6" "$work/sample.dc6"
+  cp "$scratch/sample.dc6" "$work/sample.dc6"
   run_dedevuz "$work" sample.dc6
   expect_messages "$work" 0 'making_pcx...ok : each character is 8 * 16 pixels\n' ''
   cp "$work/sample.pcx" "$scratch/sheet-default-palette.pcx"
   rm "$work/sample.dc6"
   run_dedevuz "$work" sample.pcx
   expect_messages "$work" 0 'Good .pcx font, each character is 8 * 16 pixels\nmaking_dc6...\n' ''
-  cmp -s "$work/sample.dc6" "$source/samples/sample.dc6" ||
+  cmp -s "$work/sample.dc6" "$scratch/sample.dc6" ||
     fail "sample.pcx made by the installed program does not give samples/sample.dc6 back"
   run_dedevuz "$work" --help
   expect_messages "$work" 1 "can't open --help\n" ''
@@ -149,21 +185,35 @@ in_namespace() {
   finish
 }
 
-if [ "${1:-}" = --in-namespace ]; then
-  shift
-  in_namespace "$@"
-  exit 0
-fi
+case ${1:-} in
+  --make-root)
+    shift
+    make_root "$@"
+    ;;
+  --inside)
+    shift
+    inside "$@"
+    exit 0
+    ;;
+esac
 
 build=$1
 source=$2
 version=$3
 maintainer=$4
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dedevuz-package.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# A mount left under it (the chroot's /dev is this machine's) must stop the deletion.
+cleanup() {
+  if grep -q -F " $scratch/" /proc/self/mountinfo 2>/dev/null; then
+    echo "WARNING: mounts left under $scratch: not deleting it"
+  else
+    rm -rf "$scratch"
+  fi
+}
+trap cleanup EXIT
 case $(cd "$scratch" && pwd -P) in
-  /etc/* | /usr/* | /var/*)
-    echo "FAIL: scratch directory $scratch is under a directory the test overlays: set TMPDIR"
+  /etc/* | /usr/* | /var/* | *[[:space:]]*)
+    echo "FAIL: scratch directory $scratch is under a directory the test overlays, or has a space: set TMPDIR"
     exit 1
     ;;
 esac
@@ -261,22 +311,24 @@ fi
 sed -n 's/^X: /lintian, experimental (allowed): /p' "$scratch/lintian"
 finish
 
-# --- Installed, in a mount namespace of its own.
+# --- Installed, in a chroot of overlays.
 if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: installing the package in a mount namespace needs root"
+  echo "SKIP: installing the package in a chroot needs root"
   exit 77
 fi
-if ! unshare --mount --propagation private true 2>/dev/null; then
-  echo "SKIP: no private mount namespace here"
+# In a mount namespace of its own the chroot's mounts vanish with it, whatever happens.
+# Where none can be had (inside a chroot, / is no mount point to make private), make_root
+# unmounts them itself.
+namespace=""
+if unshare --mount --propagation private true 2>/dev/null; then
+  namespace="unshare --mount --propagation private --"
+fi
+root_status=0
+$namespace sh "$0" --make-root "$scratch" "$deb" "$source" "$version" || root_status=$?
+if [ "$root_status" -eq 77 ]; then
+  echo "SKIP: overlays cannot be mounted here"
   exit 77
 fi
-ns_status=0
-unshare --mount --propagation private -- sh "$0" --in-namespace "$scratch" "$deb" "$source" "$version" ||
-  ns_status=$?
-if [ "$ns_status" -eq 77 ]; then
-  echo "SKIP: no private mount namespace with overlays here"
-  exit 77
-fi
-[ "$ns_status" -eq 0 ] || fail "installed package (see above)"
+[ "$root_status" -eq 0 ] || fail "installed package (see above)"
 finish
 echo "package $(basename "$deb"): lintian-clean, hardened, installs, converts the sample both ways, keeps a changed palette, removes and purges"
