@@ -50,7 +50,8 @@ string(TIMESTAMP DEDEVUZ_DATE "%Y-%m-%d" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 
 # --- The Debian changelog's latest entry names the version being built.
-file(STRINGS packaging/changelog changelog_head LIMIT_COUNT 1)
+file(READ packaging/changelog changelog_start LIMIT 200)
+string(REGEX MATCH "^[^\n]*" changelog_head "${changelog_start}")
 if(NOT changelog_head MATCHES "^dedevuz \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog begins with '${changelog_head}', but the project "
                       "version is ${PROJECT_VERSION}: add an entry for it.")
