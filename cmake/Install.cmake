@@ -1,26 +1,123 @@
 # Installation layout and the Debian package.
 #
-#   <prefix>/bin/dedevuz, <prefix>/bin/act1.dat    the program reads its palette from beside
-#                                                  its real executable path, so they stay together
-#   <prefix>/share/man/man1/dedevuz.1              the manual page
-#   <prefix>/share/doc/dedevuz/README.md, LICENSE
+#   <prefix>/lib/dedevuz/dedevuz            the program
+#   <prefix>/lib/dedevuz/act1.dat           its palette: the program reads it from the directory
+#                                           of its real executable path (links resolved)
+#   <prefix>/bin/dedevuz                    a relative link to ../lib/dedevuz/dedevuz
+#   <prefix>/share/man/man1/dedevuz.1.gz    the manual page, version and date filled in
+#   <prefix>/share/doc/dedevuz/             README.md (its links to files of the source tree
+#                                           turned into plain text), copyright, changelog.gz
+#
+# The Debian package (CPack, prefix /usr) moves the palette to /etc/dedevuz/act1.dat, a
+# conffile, and leaves /usr/lib/dedevuz/act1.dat as an absolute link to it, so that an upgrade
+# keeps a palette that its user changed (packaging/deb-staging.cmake).
 include(GNUInstallDirs)
 
+set(DEDEVUZ_INSTALL_PROGRAMDIR lib/dedevuz)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS dedevuz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES data/act1.dat DESTINATION ${CMAKE_INSTALL_BINDIR}
-        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-install(FILES man/dedevuz.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# --- One time stamp for everything dated: SOURCE_DATE_EPOCH when set, else the time of the
+# commit, so that two builds of one commit give the same bytes wherever they are made.
+set(DEDEVUZ_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+if(DEDEVUZ_SOURCE_DATE_EPOCH STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_EXECUTABLE)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_CURRENT_SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE DEDEVUZ_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE git_status ERROR_QUIET)
+    if(NOT git_status EQUAL 0)
+      set(DEDEVUZ_SOURCE_DATE_EPOCH "")
+    endif()
+    # A new commit moves HEAD's reflog: configure again to take its time.
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_CURRENT_SOURCE_DIR}
+                            rev-parse --path-format=absolute --git-path logs/HEAD
+                    OUTPUT_VARIABLE git_head_log OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(git_head_log AND EXISTS "${git_head_log}")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${git_head_log}")
+    endif()
+  endif()
+endif()
+if(NOT DEDEVUZ_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(WARNING "Neither SOURCE_DATE_EPOCH nor a git commit gives a time stamp: the manual "
+                  "page and the package take the time of the build, and are not reproducible.")
+  string(TIMESTAMP DEDEVUZ_SOURCE_DATE_EPOCH "%s" UTC)
+endif()
+# string(TIMESTAMP) formats SOURCE_DATE_EPOCH when the environment has it.
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${DEDEVUZ_SOURCE_DATE_EPOCH})
+string(TIMESTAMP DEDEVUZ_DATE "%Y-%m-%d" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 
-# CPack: `cpack` in the build tree writes dedevuz_<version>_<arch>.deb there.
+# --- The Debian changelog's latest entry names the version being built.
+file(READ packaging/changelog changelog_start LIMIT 200)
+string(REGEX MATCH "^[^\n]*" changelog_head "${changelog_start}")
+if(NOT changelog_head MATCHES "^dedevuz \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with '${changelog_head}', but the project "
+                      "version is ${PROJECT_VERSION}: add an entry for it.")
+endif()
+
+# --- Files made for installation, in the build tree.
+find_program(DEDEVUZ_GZIP gzip REQUIRED)
+configure_file(man/dedevuz.1 ${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1 @ONLY)
+set(gzip_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gzip-file.cmake)
+add_custom_command(
+  OUTPUT dedevuz.1.gz
+  COMMAND ${CMAKE_COMMAND} -DGZIP=${DEDEVUZ_GZIP} -DINPUT=${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1
+          -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1.gz -P ${gzip_script}
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1 ${gzip_script}
+  VERBATIM)
+add_custom_command(
+  OUTPUT changelog.gz
+  COMMAND ${CMAKE_COMMAND} -DGZIP=${DEDEVUZ_GZIP}
+          -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog
+          -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/changelog.gz -P ${gzip_script}
+  DEPENDS packaging/changelog ${gzip_script}
+  VERBATIM)
+set(readme_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed-readme.cmake)
+add_custom_command(
+  OUTPUT doc/README.md
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/README.md
+          -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/doc/README.md -P ${readme_script}
+  DEPENDS README.md ${readme_script}
+  VERBATIM)
+add_custom_target(dedevuz_install_files ALL
+                  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1.gz
+                          ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+                          ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md)
+
+# bin/dedevuz: a relative link, made here and installed as a link.
+file(RELATIVE_PATH program_from_bindir /${CMAKE_INSTALL_BINDIR}
+     /${DEDEVUZ_INSTALL_PROGRAMDIR}/dedevuz)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/bin-link)
+file(CREATE_LINK ${program_from_bindir} ${CMAKE_CURRENT_BINARY_DIR}/bin-link/dedevuz SYMBOLIC)
+
+# --- Install rules.
+install(TARGETS dedevuz RUNTIME DESTINATION ${DEDEVUZ_INSTALL_PROGRAMDIR})
+# A stripped install (cpack, `cmake --install --strip`) also drops the compilers' notes, as
+# Debian's own packaging does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DEDEVUZ_INSTALL_PROGRAMDIR}/dedevuz\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+install(FILES data/act1.dat DESTINATION ${DEDEVUZ_INSTALL_PROGRAMDIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/bin-link/dedevuz DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md packaging/copyright
+              ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- CPack: `cpack` in the build tree writes dedevuz_<version>_<arch>.deb there.
+set(DEDEVUZ_MAINTAINER "DEDEVUZ developers <dedevuz@users.noreply.invalid>")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dedevuz)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "the DEDEVUZ developers")
-set(CPACK_PACKAGE_CONTACT "the DEDEVUZ developers")
+set(CPACK_PACKAGE_VENDOR "DEDEVUZ developers")
+set(CPACK_PACKAGE_CONTACT ${DEDEVUZ_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${DEDEVUZ_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter between DC6 bitmap fonts and PCX glyph sheets")
 # The long description; CPack indents it under the summary in the control file.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -34,7 +131,16 @@ set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb-staging.cmake)
+# cpack reads this when it runs: its file times come from SOURCE_DATE_EPOCH.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE}
+     CONTENT "if(\"\$ENV{SOURCE_DATE_EPOCH}\" STREQUAL \"\")
+  set(ENV{SOURCE_DATE_EPOCH} @DEDEVUZ_SOURCE_DATE_EPOCH@)
+endif()
+" @ONLY)
 # dpkg-shlibdeps (dpkg-dev, part of build-essential) finds the runtime packages with their
 # versions: liballegro4.4 and libc6 (the C++ runtime is linked into the program); CPack needs
 # `file` to run it. Without either, the same names unversioned.
@@ -49,19 +155,55 @@ include(CPack)
 
 if(DEDEVUZ_TESTS)
   find_program(DEDEVUZ_DPKG_DEB dpkg-deb)
-  if(DEDEVUZ_DPKG_DEB)
-    # Builds the package, unpacks it and converts the sample font both ways with the
-    # unpacked program.
-    add_test(NAME package_deb_converts_sample
+  # The package is made from a normal build: a sanitizer build's program is not one to ship
+  # (it has no _FORTIFY_SOURCE, and needs the sanitizer runtimes). The flag and
+  # reproducibility tests make build trees of their own: once is enough.
+  if(DEDEVUZ_DPKG_DEB AND NOT DEDEVUZ_SANITIZE)
+    # Builds the package and checks its fields, files, links, hardening and lintian tags;
+    # as root, installs it with apt-get in a private mount namespace (overlays on /etc, /usr and
+    # /var) and converts the sample font both ways through /usr/bin/dedevuz, changes the
+    # palette, upgrades, removes and purges. Status 77 (skipped) when it cannot get the
+    # namespace.
+    add_test(NAME package_deb_installs_and_converts_sample
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/package_test.sh
-                     ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_VERSION})
-    set_tests_properties(package_deb_converts_sample PROPERTIES TIMEOUT 120)
+                     ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_VERSION}
+                     ${DEDEVUZ_MAINTAINER})
+    set_tests_properties(package_deb_installs_and_converts_sample
+                         PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+    # Two clones of the commit in different directories, built and packaged in different
+    # time zones and locales, must give the same .deb byte for byte.
+    add_test(NAME package_is_reproducible
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check-reproducible.sh
+                     ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(package_is_reproducible PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   endif()
+  if(NOT DEDEVUZ_SANITIZE)
+    # Fresh build trees configured with flags in the environment: Debian's flags all arrive
+    # and build without a warning; flags that turn hardening off win over the defaults.
+    add_test(NAME build_flags_from_environment
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/build_flags_test.sh
+                     ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(build_flags_from_environment
+                         PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  endif()
+  # `cmake --install` under other prefixes: the layout, a run through bin/dedevuz, and the
+  # README's way of uninstalling.
+  add_test(NAME install_tree_layout_and_uninstall
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/install_test.sh
+                   ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(install_tree_layout_and_uninstall PROPERTIES TIMEOUT 120)
+
+  # The manual page, as installed, must format with no warning at all, in groff and mandoc.
   find_program(DEDEVUZ_GROFF groff)
   if(DEDEVUZ_GROFF)
-    # The manual page must format with no warning at all.
     add_test(NAME manual_page_formats_cleanly
-             COMMAND sh -c "out=$(\"$0\" -man -ww -z \"$1\" 2>&1) && test -z \"$out\" || { echo \"$out\"; exit 1; }"
-                     ${DEDEVUZ_GROFF} ${CMAKE_CURRENT_SOURCE_DIR}/man/dedevuz.1)
+             COMMAND sh -c "out=$(\"$0\" -t -man -ww -z \"$1\" 2>&1) && test -z \"$out\" || { echo \"$out\"; exit 1; }"
+                     ${DEDEVUZ_GROFF} ${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1)
+  endif()
+  find_program(DEDEVUZ_MANDOC mandoc)
+  if(DEDEVUZ_MANDOC)
+    add_test(NAME manual_page_lints_cleanly
+             COMMAND sh -c "out=$(\"$0\" -T lint \"$1\" 2>&1) && test -z \"$out\" || { echo \"$out\"; exit 1; }"
+                     ${DEDEVUZ_MANDOC} ${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1)
   endif()
 endif()

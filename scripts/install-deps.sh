@@ -2,9 +2,14 @@
 # Installs what building and testing dedevuz needs on Debian, where it is missing.
 set -eu
 packages="build-essential cmake pkg-config liballegro4-dev libgtest-dev python3"
-[ "${1:-}" = "--test" ] && packages="$packages clang clang-format libclang-rt-14-dev file groff-base"
-# File systems that ignore case and modes, mounted through FUSE by the failure-path tests.
-[ "${1:-}" = "--test" ] && packages="$packages exfatprogs exfat-fuse dosfstools fusefat"
+# For the tests: clang and its libFuzzer runtime (fuzz smoke run); clang-format (the
+# formatting check); file (dpkg-shlibdeps under cpack); groff-base and mandoc (the manual
+# page); lintian and devscripts, whose hardening-check looks at the packaged program; and
+# exfatprogs, exfat-fuse, dosfstools and fusefat, the file systems that ignore case and modes
+# that the failure-path tests mount through FUSE.
+[ "${1:-}" = "--test" ] &&
+  packages="$packages clang clang-format libclang-rt-14-dev file groff-base mandoc lintian \
+devscripts exfatprogs exfat-fuse dosfstools fusefat"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -222,8 +222,14 @@ struct FuseDisk {
     if (!mounted) why_not = "the FUSE mount failed (no /dev/fuse?)";
   }
   ~FuseDisk() {
-    if (mounted) std::system(("umount " + path + " 2>/dev/null || umount -l " + path).c_str());
-    if (!loop_device.empty()) std::system(("losetup -d " + loop_device).c_str());
+    // Best effort: a disk left mounted only costs a loop device until the machine restarts.
+    if (mounted &&
+        std::system(("umount " + path + " 2>/dev/null || umount -l " + path).c_str()) != 0) {
+      std::fprintf(stderr, "could not unmount %s\n", path.c_str());
+    }
+    if (!loop_device.empty() && std::system(("losetup -d " + loop_device).c_str()) != 0) {
+      std::fprintf(stderr, "could not detach %s\n", loop_device.c_str());
+    }
   }
   FuseDisk(const FuseDisk&) = delete;
   FuseDisk& operator=(const FuseDisk&) = delete;

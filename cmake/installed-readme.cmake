@@ -1,0 +1,27 @@
+# cmake -DINPUT=README.md -DOUTPUT=build/doc/README.md -P installed-readme.cmake
+# The README as installed beside the documentation: its links to files of the source tree,
+# which are not installed, become plain text naming those files. Links within the page
+# (#...) and to addresses (scheme:...) stay.
+file(READ ${INPUT} text)
+string(REGEX MATCHALL "!?\\[[^]]*\\]\\([^)]*\\)" links "${text}")
+list(REMOVE_DUPLICATES links)
+foreach(link IN LISTS links)
+  if(NOT link MATCHES "^(!?)\\[([^]]*)\\]\\(([^)]*)\\)$")
+    continue()
+  endif()
+  set(is_picture "${CMAKE_MATCH_1}")
+  set(label "${CMAKE_MATCH_2}")
+  set(target "${CMAKE_MATCH_3}")
+  if(target MATCHES "^#" OR target MATCHES "^[A-Za-z][A-Za-z0-9+.-]*:")
+    continue()
+  endif()
+  if(is_picture)
+    set(plain "${label} (the picture `${target}` in the source tree)")
+  elseif(label STREQUAL target)
+    set(plain "`${target}` in the source tree")
+  else()
+    set(plain "${label} (`${target}` in the source tree)")
+  endif()
+  string(REPLACE "${link}" "${plain}" text "${text}")
+endforeach()
+file(WRITE ${OUTPUT} "${text}")
