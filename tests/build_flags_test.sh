@@ -60,11 +60,7 @@ for flag in -U_FORTIFY_SOURCE; do
   lacks "$debian" "$flag"
 done
 cmake --build "$debian" -j 2 --target dedevuz >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log"; fail "build"; }
-# The program's main() does not yet test what freopen returns, and glibc's checked
-# declarations warn about that: those two warnings alone are known, until main.cpp opens
-# its message files another way.
-warnings=$(grep -i 'warning' "$scratch/build.log" |
-  grep -v "driver/main.cpp:[0-9:]* warning: ignoring return value of .*freopen" || true)
+warnings=$(grep -i 'warning' "$scratch/build.log" || true)
 [ -z "$warnings" ] || fail "warnings under dpkg-buildflags: $warnings"
 if command -v hardening-check >/dev/null; then
   hardening-check --nocfprotection "$debian/dedevuz" >"$scratch/hardening" 2>&1 ||
