@@ -1,6 +1,7 @@
 // There and back: sheets through fonts, fonts through sheets, in memory and on disk.
 #include <gtest/gtest.h>
 
+#include "dc6/dc6_image.h"
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
 #include "driver/pcx_form.h"
@@ -54,6 +55,61 @@ TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
     BitmapPtr read_back = decode_pcx_bytes(pcx.data.get(), pcx.size, form);
     ASSERT_TRUE(read_back);
     EXPECT_EQ(font_bytes_of(read_back.get(), s.w, s.h), font);
+  }
+}
+
+// The round-trip fuzzer keeps cells small for speed; these are the large ones. Cell i of the
+// sheet gets pattern i % 6.
+Bytes large_cell_sheet(int cell_width, int cell_height) {
+  const int w = 16 * cell_width;
+  Bytes pixels(static_cast<std::size_t>(w) * 16 * cell_height, 0);
+  const Bytes strokes = random_pixels(pixels.size(), 77);
+  for (int y = 0; y < 16 * cell_height; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int c = (y / cell_height) * 16 + x / cell_width;
+      const int i = y * w + x;  // position in the sheet, so that patterns cross cell edges
+      std::uint8_t v = 0;
+      switch (c % 6) {
+        case 0:
+          v = (i % 2) ? 0 : static_cast<std::uint8_t>(1 + i % 255);
+          break;  // 1.5 bytes a pixel
+        case 1:
+          v = static_cast<std::uint8_t>(1 + i % 255);
+          break;  // literal runs of 127
+        case 2:
+          v = strokes[static_cast<std::size_t>(i)];
+          break;
+        case 3:
+          v = (x % cell_width / 127) % 2 ? 0 : 0x80;
+          break;  // runs of 127, cut at the edge
+        case 4:
+          v = (x % 17 < 16) ? 0xEE : 0;
+          break;  // 16 glyph pixels, 1 background
+        default:
+          break;  // background
+      }
+      pixels[static_cast<std::size_t>(i)] = v;
+    }
+  }
+  return pixels;
+}
+
+TEST(RoundTrip, LargeCellsKeepEveryPixel) {
+  // 200 x 60 cells code to up to 18 K bytes; a 4095 x 2 cell has rows of 6 K bytes.
+  for (const auto& size : {std::make_pair(200, 60), std::make_pair(4095, 2)}) {
+    SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+    const Bytes pixels = large_cell_sheet(size.first, size.second);
+    BitmapPtr sheet = make_bitmap(16 * size.first, 16 * size.second, pixels);
+    const Dc6Image font = build_dc6_font(sheet.get(), size.first, size.second);
+    ASSERT_NE(font.bytes.data, nullptr);
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    ASSERT_TRUE(check_dc6_font(font, w, h));
+    const Bytes file(font.bytes.data.get(), font.bytes.data.get() + font.bytes.size);
+    EXPECT_TRUE(decode_dc6_sheet_for_test(file, size.first, size.second) == pixels);
+    BitmapPtr drawn = dc6_font_to_sheet(font);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(bitmap_pixels(drawn.get()) == pixels);
   }
 }
 
