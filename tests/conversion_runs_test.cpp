@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(CheckSheetFont, NeedsBothSidesMultiplesOf16) {
+TEST(CheckSheetFont, GivesTheCellSizeAndWhetherBothSidesAreMultiplesOf16) {
   const struct {
     int w, h;
     bool sheet;

@@ -1,6 +1,6 @@
-// Runs whose output cannot be written, or would land on the input: both directions, with the
-// exact messages and status, every file that was there before byte for byte as it was, and no
-// temporary file left behind.
+// Runs whose output cannot be written, would land on the input, or replaces an older file:
+// both directions, with the exact messages and status, every file that was there before byte
+// for byte as it was when the run fails, and no temporary file left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

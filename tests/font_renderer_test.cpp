@@ -33,7 +33,7 @@ struct FrameCase {
   std::vector<Drawn> drawn;  // every non-zero pixel afterwards
 };
 
-TEST(DecodeDc6Frame, DrawsRunStreamsFromTheBottomRowUp) {
+TEST(DecodeDc6Frame, DrawsEachCodeFromTheBottomRowUpDroppingWhatFallsOffTheSheet) {
   const Bytes two_rows = {0x82, 0x02, 0x05, 0x06, 0x80, 0x01, 0x07, 0x80};
   const FrameCase cases[] = {
       {"bottom row first", two_rows, 8, 0, 1, {{2, 1, 5}, {3, 1, 6}, {0, 0, 7}}},

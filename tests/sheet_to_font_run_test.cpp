@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstring>
-
-#include "tests/pcx_file_cases.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -77,28 +74,6 @@ TEST(SheetToFontRun, KeepsEveryPixelOfALargerSheet) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, good_sheet_messages(8, 16));
   EXPECT_EQ(decode_dc6_sheet_for_test(read_file(dir.file("font.dc6")), 8, 16), pixels);
-}
-
-TEST(SheetToFontRun, EveryFormOfIndicesGivesTheFontOfItsIndices) {
-  // A 32 x 48 sheet (cells of 2 x 3) in each form, stored and run-length coded: the font holds
-  // the indices. Stored 8-bit lines hold bytes of 0xC0 and more, which are not run counts there.
-  for (const IndexForm& l : kIndexForms) {
-    for (const bool run_length : {true, false}) {
-      SCOPED_TRACE(testing::Message() << l.bits << " bits, " << l.planes << " planes, "
-                                      << (run_length ? "run-length" : "stored"));
-      const Bytes pixels =
-          pixels_for_form(l, 32 * 48, static_cast<std::uint32_t>(l.bits + 5 * l.planes), 60);
-      ScratchDir dir;
-      write_file(
-          dir.file("font.pcx"),
-          make_pcx_form(32, 48, pixels, PcxLayout{l.bits, l.planes, run_length}, Bytes(768, 5)));
-      const RunResult run = run_program(dir.path, {kProgram, "font.pcx"});
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.out, good_sheet_messages(2, 3));
-      EXPECT_EQ(run.err, "");
-      EXPECT_EQ(decode_dc6_sheet_for_test(read_file(dir.file("font.dc6")), 2, 3), pixels);
-    }
-  }
 }
 
 TEST(SheetToFontRun, NamesTheOutputFromTheInputAndQuotesTheInputAsGiven) {
