@@ -11,7 +11,7 @@ namespace {
 
 const std::string kSheets = DEDEVUZ_SOURCE_DIR "/tests/editor_sheets/";
 // Every sheet is a 128 x 32 strip: 16 x 16 cells of 8 x 2 pixels.
-const char kGoodSheet[] = "Good .pcx font, each character is 8 * 2 pixels\nmaking_dc6...\n";
+const std::string kGoodSheet = sheet_run_messages(8, 2);
 
 // Whether the tool wrote the indices it was given (Pillow's mode P sheet of the same number of
 // colours) or numbered the colours anew.

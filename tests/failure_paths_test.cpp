@@ -61,8 +61,7 @@ Bytes other_font() {
 }
 Bytes other_sheet() { return make_pcx(16, 16, random_pixels(256, 33)); }
 
-const std::string kSheetMessages =
-    "Good .pcx font, each character is 1 * 1 pixels\nmaking_dc6...\n";
+const std::string kSheetMessages = sheet_run_messages(1, 1);
 
 // A 64 KiB file system mounted for the test (root only), unmounted when done.
 struct SmallDisk {
@@ -310,7 +309,7 @@ TEST(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput) {
     const RunResult run = run_program(where, {kProgram, c.input});
     if (c.how == Alias::other_file) {
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+      EXPECT_EQ(run.out, font_run_messages(1, 1));
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(read_file(input), c.input_bytes);
       EXPECT_TRUE(decode_pcx(read_file(where + "/" + c.output)).ok);
@@ -341,7 +340,7 @@ TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
     write_file(disk.path + "/font.pcx", Bytes(10, 1));
     RunResult run = run_program(disk.path, {kProgram, "font.dc6"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+    EXPECT_EQ(run.out, font_run_messages(1, 1));
     EXPECT_EQ(run.err, "");
     write_file(disk.path + "/font.dc6", Bytes(10, 2));
     run = run_program(disk.path, {kProgram, "font.pcx"});

@@ -58,7 +58,7 @@ TEST(FontToSheetRun, DrawsTheFontInThePaletteColours) {
   write_file(f.dir.file("font.dc6"), font_of(8, 16, pixels));
   const RunResult run = f.run("font.dc6");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "making_pcx...ok : each character is 8 * 16 pixels\n");
+  EXPECT_EQ(run.out, font_run_messages(8, 16));
   EXPECT_EQ(run.err, "");
   const DecodedPcx sheet = decode_pcx(read_file(f.dir.file("font.pcx")));
   ASSERT_TRUE(sheet.ok);
@@ -81,7 +81,7 @@ TEST(FontToSheetRun, NamesKeepTheirCase) {
     write_file(f.dir.file(c.input), font_of(1, 1, Bytes(256, 9)));
     const RunResult run = f.run(c.input);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+    EXPECT_EQ(run.out, font_run_messages(1, 1));
     EXPECT_EQ(decode_pcx(read_file(f.dir.file(c.output))).pixels, Bytes(256, 9));
   }
   FontRun f;
@@ -98,7 +98,7 @@ TEST(FontToSheetRun, ThePaletteFileLiesBesideTheRealExecutable) {
   const RunResult run =
       run_program(f.dir.path, {"links/dedevuz", "font.dc6"}, f.dir.file("links/dedevuz"));
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+  EXPECT_EQ(run.out, font_run_messages(1, 1));
   EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
             expected_pcx_palette(test_palette_file()));
 }
@@ -132,7 +132,7 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
     const RunResult run =
         run_program(f.dir.path, {c.argv0, "font.dc6"}, f.dir.file("links/dedevuz"), options);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+    EXPECT_EQ(run.out, font_run_messages(1, 1));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
               expected_pcx_palette(test_palette_file()));

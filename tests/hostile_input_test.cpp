@@ -120,8 +120,7 @@ TEST(HostileFontRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinyFont) {
         run.out = "making_pcx...ERROR\n";
         break;
       case Dc6Answer::drawn:
-        run.out = "making_pcx...ok : each character is " + std::to_string(c.cell_width) + " * " +
-                  std::to_string(c.cell_height) + " pixels\n";
+        run.out = font_run_messages(c.cell_width, c.cell_height);
         run.output = std::string(c.name) + ".pcx";
         run.picture_kb = 256L * c.cell_width * c.cell_height / 1024;
         run.check_output = [w = c.cell_width, h = c.cell_height](const Bytes& font,
@@ -159,8 +158,7 @@ TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) 
           run.out = not_good + "\n";
           break;
         }
-        run.out = "Good .pcx font, each character is " + std::to_string(c.width / 16) + " * " +
-                  std::to_string(c.height / 16) + " pixels\nmaking_dc6...\n";
+        run.out = sheet_run_messages(c.width / 16, c.height / 16);
         run.output = std::string(c.name) + ".dc6";
         // The font holds the picture's indices.
         run.check_output = [w = c.width / 16, h = c.height / 16](const Bytes& sheet,
@@ -232,9 +230,7 @@ TEST(HostileRuns, MessageFilesThatAreFifosLoseTheirMessagesAndTheRunGoesOn) {
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 0);
     const std::string& other = std::string(fifo) == "stdout.txt" ? run.err : run.out;
-    EXPECT_EQ(other, std::string(fifo) == "stdout.txt"
-                         ? ""
-                         : "Good .pcx font, each character is 1 * 1 pixels\nmaking_dc6...\n");
+    EXPECT_EQ(other, std::string(fifo) == "stdout.txt" ? "" : sheet_run_messages(1, 1));
     EXPECT_FALSE(read_file(dir.file("font.dc6")).empty());
   }
 }
@@ -250,7 +246,7 @@ TEST(HostileFontRuns, TheMeasureSeesASheetSizedAllocation) {
   ScratchDir big_dir;
   write_file(big_dir.file("big.dc6"), tiny_font(320, 320));
   const RunResult big = run_program(big_dir.path, {kProgram, "big.dc6"}, kProgram, measured);
-  EXPECT_EQ(big.out, "making_pcx...ok : each character is 320 * 320 pixels\n");
+  EXPECT_EQ(big.out, font_run_messages(320, 320));
   EXPECT_GT(big.peak_kb, small.peak_kb + 16 * 1024);
 }
 

@@ -121,12 +121,12 @@ TEST(RoundTrip, TheProgramBringsTheSampleFontBackByteForByte) {
 
   RunResult run = run_program(dir.path, {kProgram, "sample.dc6"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "making_pcx...ok : each character is 8 * 16 pixels\n");
+  EXPECT_EQ(run.out, font_run_messages(8, 16));
   ASSERT_EQ(rename(dir.file("sample.dc6").c_str(), dir.file("original.dc6").c_str()), 0);
 
   run = run_program(dir.path, {kProgram, "sample.pcx"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "Good .pcx font, each character is 8 * 16 pixels\nmaking_dc6...\n");
+  EXPECT_EQ(run.out, sheet_run_messages(8, 16));
   EXPECT_EQ(read_file(dir.file("sample.dc6")), sample);
 
   // The sheet that came out is the bundled one, pixel for pixel.

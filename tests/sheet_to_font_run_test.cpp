@@ -10,11 +10,6 @@ const char kUsage[] =
     "\n=== DEDEVUZ === dc6 font <-> pcx glyph sheet ===\n\n   syntaxe : dedevuz <filename>\n";
 const std::vector<std::string> kOnlyMessageFiles = {"stderr.txt", "stdout.txt"};
 
-std::string good_sheet_messages(int w, int h) {
-  return "Good .pcx font, each character is " + std::to_string(w) + " * " + std::to_string(h) +
-         " pixels\nmaking_dc6...\n";
-}
-
 TEST(SheetToFontRun, WrongArgumentCountGivesTheUsageText) {
   const std::vector<std::vector<std::string>> argument_lists = {{kProgram},
                                                                 {kProgram, "a.pcx", "b.pcx"}};
@@ -40,7 +35,7 @@ TEST(SheetToFontRun, NeedsNoDisplay) {
       return o;
     }());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, good_sheet_messages(1, 1));
+    EXPECT_EQ(run.out, sheet_run_messages(1, 1));
     EXPECT_EQ(run.err, "");
   }
 }
@@ -57,7 +52,7 @@ TEST(SheetToFontRun, WritesTheFontBesideTheSheet) {
 
   const RunResult run = run_program(dir.path, {kProgram, "sub/Tiny.PCX"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, good_sheet_messages(1, 2));
+  EXPECT_EQ(run.out, sheet_run_messages(1, 2));
   EXPECT_EQ(run.err, "");
   std::vector<TestFrame> frames(256, TestFrame{1, 2, {0x80, 0x80}});
   frames[0].stream = {0x01, 5, 0x80, 0x80};
@@ -72,7 +67,7 @@ TEST(SheetToFontRun, KeepsEveryPixelOfALargerSheet) {
   write_file(dir.file("font.pcx"), make_pcx(128, 256, pixels));
   const RunResult run = run_program(dir.path, {kProgram, "font.pcx"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, good_sheet_messages(8, 16));
+  EXPECT_EQ(run.out, sheet_run_messages(8, 16));
   EXPECT_EQ(decode_dc6_sheet_for_test(read_file(dir.file("font.dc6")), 8, 16), pixels);
 }
 
@@ -91,7 +86,7 @@ TEST(SheetToFontRun, NamesTheOutputFromTheInputAndQuotesTheInputAsGiven) {
     write_file(dir.file(c.input), make_pcx(16, 16, Bytes(256, 3)));
     const RunResult run = run_program(dir.path, {kProgram, c.input});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, good_sheet_messages(1, 1));
+    EXPECT_EQ(run.out, sheet_run_messages(1, 1));
     EXPECT_TRUE(file_exists(dir.file(c.output)));
     EXPECT_EQ(list_dir(dir.path).size(), 4u);
   }
@@ -114,7 +109,7 @@ TEST(SheetToFontRun, NamesLongerThan255CharactersWork) {
   write_file(dir.file(name + file + ".pcx"), make_pcx(16, 16, Bytes(256, 4)));
   const RunResult run = run_program(dir.path, {kProgram, name + file + ".pcx"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, good_sheet_messages(1, 1));
+  EXPECT_EQ(run.out, sheet_run_messages(1, 1));
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(file_exists(dir.file(name + file + ".dc6")));
 

@@ -169,6 +169,16 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
   return result;
 }
 
+std::string sheet_run_messages(int cell_width, int cell_height) {
+  return "Good .pcx font, each character is " + std::to_string(cell_width) + " * " +
+         std::to_string(cell_height) + " pixels\nmaking_dc6...\n";
+}
+
+std::string font_run_messages(int cell_width, int cell_height) {
+  return "making_pcx...ok : each character is " + std::to_string(cell_width) + " * " +
+         std::to_string(cell_height) + " pixels\n";
+}
+
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette) {
   const std::string bin = dir.file("bin");
   mkdir(bin.c_str(), 0755);

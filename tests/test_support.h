@@ -63,6 +63,11 @@ struct RunOptions {
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
                       const std::string& program = kProgram, const RunOptions& options = {});
 
+// What a successful run writes to standard output: from a sheet of cells of this size (the
+// font is written after it), and from such a font.
+std::string sheet_run_messages(int cell_width, int cell_height);
+std::string font_run_messages(int cell_width, int cell_height);
+
 // Copies the built program into dir/bin/ and puts `palette` (if not empty) beside it as
 // act1.dat; answers the copy's path.
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette);
