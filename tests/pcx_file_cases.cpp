@@ -139,6 +139,7 @@ std::vector<PcxFileCase> make_cases() {
       {"sheet_1x1", make_pcx(16, 16, glyph_sheet_pixels(1, 1, 11), kPalette), indexed, 16, 16},
       {"sheet_5x7", make_pcx(80, 112, glyph_sheet_pixels(5, 7, 12), kPalette), indexed, 80, 112},
       {"sheet_8x8_no_palette", make_pcx(128, 128, glyph_sheet_pixels(8, 8, 13)), indexed, 128, 128},
+      {"sheet_8x16", make_pcx(128, 256, glyph_sheet_pixels(8, 16, 7), kPalette), indexed, 128, 256},
       {"sheet_130x1", make_pcx(2080, 16, glyph_sheet_pixels(130, 1, 14), kPalette), indexed, 2080,
        16},
       {"sheet_3x2", make_pcx(48, 32, glyph_sheet_pixels(3, 2, 15), kPalette), indexed, 48, 32},

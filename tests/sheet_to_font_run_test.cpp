@@ -61,16 +61,6 @@ TEST(SheetToFontRun, WritesTheFontBesideTheSheet) {
   EXPECT_EQ(list_dir(dir.file("sub")), (std::vector<std::string>{"Tiny.PCX", "Tiny.dc6"}));
 }
 
-TEST(SheetToFontRun, KeepsEveryPixelOfALargerSheet) {
-  const Bytes pixels = random_pixels(128 * 256, 7);
-  ScratchDir dir;
-  write_file(dir.file("font.pcx"), make_pcx(128, 256, pixels));
-  const RunResult run = run_program(dir.path, {kProgram, "font.pcx"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, sheet_run_messages(8, 16));
-  EXPECT_EQ(decode_dc6_sheet_for_test(read_file(dir.file("font.dc6")), 8, 16), pixels);
-}
-
 TEST(SheetToFontRun, NamesTheOutputFromTheInputAndQuotesTheInputAsGiven) {
   const struct {
     const char* input;
