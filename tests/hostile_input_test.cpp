@@ -100,7 +100,7 @@ void expect_sheet_of_font(const Bytes& font, const Bytes& sheet, int cell_width,
   EXPECT_TRUE(decoded.pixels == decode_dc6_sheet_for_test(font, cell_width, cell_height));
 }
 
-// A 1 x 1 font whose 256 glyphs share one empty frame: 1083 bytes.
+// A font of cells of the given size whose 256 glyphs share one empty frame: 1083 bytes.
 Bytes tiny_font(std::int32_t cell_width, std::int32_t cell_height) {
   return assemble_dc6({TestFrame{cell_width, cell_height, {}}}, std::vector<int>(256, 0));
 }
