@@ -71,9 +71,10 @@ std::vector<Dc6FileCase> make_cases() {
       {"font_130x2_4_frames", font_of_cells(130, 2, 5, 4), drawn, 130, 2},
       {"font_3x20_one_frame", font_of_cells(3, 20, 6, 1), drawn, 3, 20},
       {"font_4x2", font_4x2(), drawn, 4, 2},
-      // A stream may run far beyond its cell: what falls off the sheet is dropped.
+      // A stream may run beyond its cell, into the next cells and the rows above, and off the
+      // sheet: what falls off it is dropped.
       {"stream_off_the_cell",
-       one_frame_font(2, 2,
+       one_frame_font(130, 2,
                       [] {
                         Bytes s = {0xFF, 0xFF, 0x7F};
                         for (int i = 1; i < 128; ++i) s.push_back(static_cast<std::uint8_t>(i));
@@ -81,7 +82,7 @@ std::vector<Dc6FileCase> make_cases() {
                         s.insert(s.end(), {0x03, 9, 9, 9});
                         return s;
                       }()),
-       drawn, 2, 2},
+       drawn, 130, 2},
       // By the length rule no byte of a stream of negative length is read: glyph 17 stays
       // empty among glyphs of one pixel of index 9.
       {"data_length_negative",
