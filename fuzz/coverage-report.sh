@@ -1,7 +1,7 @@
 #!/bin/sh
 # Line coverage of the converter's reading and coding paths by the fuzz targets over their
 # corpora: builds the targets with source-based coverage in build-fuzz-cov, runs each over
-# its corpus once (-runs=0) and prints llvm-cov's report for dc6/ and driver/pcx_input.cpp.
+# its corpus once (-runs=0) and prints llvm-cov's report for dc6/ and the PCX readers in driver/.
 #   fuzz/coverage-report.sh [CORPUS_ROOT]
 # CORPUS_ROOT holds dc6_font/, pcx_sheet/ and round_trip/ folders (or dc6/, pcx/ and
 # round_trip/ as fuzz/corpus does); default fuzz/corpus.
@@ -25,4 +25,5 @@ done
 llvm-profdata-14 merge -o "$profiles/all.profdata" "$profiles"/*.profraw
 llvm-cov-14 report build-fuzz-cov/fuzz/dc6_font_fuzzer \
   -object build-fuzz-cov/fuzz/pcx_sheet_fuzzer -object build-fuzz-cov/fuzz/round_trip_fuzzer \
-  -instr-profile="$profiles/all.profdata" dc6/ driver/pcx_input.cpp
+  -instr-profile="$profiles/all.profdata" dc6/ driver/pcx_form.cpp driver/pcx_reader.cpp \
+  driver/pcx_index_decoder.cpp driver/pcx_writer.cpp

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "dc6/dc6_image.h"
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
 #include "dc6/glyph_sheet.h"
 #include "driver/conversion_runs.h"
-#include "driver/output_name.h"
-#include "driver/pcx_index_decoder.h"
 #include "driver/pcx_form.h"
+#include "driver/pcx_format.h"
+#include "driver/pcx_index_decoder.h"
 #include "driver/pcx_reader.h"
 #include "driver/pcx_writer.h"
+#include "tests/plain_codecs.h"
 
 namespace {
 
@@ -25,58 +25,28 @@ bool same_pixels(const GlyphSheet* a, const GlyphSheet* b) {
   return true;
 }
 
-std::int64_t le16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
+// True when `rows` holds the bitmap's pixels, row by row.
+bool same_pixels(const GlyphSheet* bitmap, const Bytes& rows) {
+  if (rows.size() != static_cast<std::size_t>(bitmap->w) * static_cast<std::size_t>(bitmap->h)) {
+    return false;
+  }
+  const std::uint8_t* row = rows.data();
+  for (int y = 0; y < bitmap->h; ++y, row += bitmap->w) {
+    if (std::memcmp(bitmap->line[y], row, static_cast<std::size_t>(bitmap->w)) != 0) return false;
+  }
+  return true;
+}
 
-// Checks `picture` against a plain decoding of the PCX data after the 128-byte header, in any
-// form of indices: the lines (bytes_per_line * planes bytes each) are undone into one byte
-// sequence, stored or run-length coded, and must end before a trailing 256-colour palette
-// (0x0C 769 bytes before the end) with no run crossing a line's end; then pixel x of a line
-// has, in each plane p, `bits` bits from bit x * bits of the plane, counted from the most
-// significant, as bits p * bits and up of its index. Null when all of it holds. The library is
-// not built with the sanitizers, so this is what shows that it read what the pre-check let
-// through; for the other forms it checks the index decoder by another way of reading.
+// Checks the decoded `picture` against the tests' plain decoding of the same bytes. The
+// library is not built with the sanitizers, so this is what shows that it read only what the
+// pre-check let through (the plain decoder stops where the data must end: at the end of the
+// file, or before a trailing palette); for the other forms it checks the index decoder by
+// another way of reading. Null when they agree.
 const char* differs_from_plain_decoding(const GlyphSheet* picture, const std::uint8_t* data,
                                         std::size_t size) {
-  const bool run_length = data[2] != 0;
-  const int bits = data[3];
-  const int planes = data[65];
-  const std::int64_t bytes_per_line = le16(data + 66);
-  const std::int64_t line_bytes = bytes_per_line * planes;
-  std::size_t end = size;
-  if (size >= 128 + 769 && data[size - 769] == 0x0C) end = size - 769;
-
-  std::vector<std::uint8_t> lines;
-  lines.reserve(static_cast<std::size_t>(line_bytes * picture->h));
-  std::size_t pos = 128;
-  for (int y = 0; y < picture->h; ++y) {
-    const std::size_t line_end = lines.size() + static_cast<std::size_t>(line_bytes);
-    while (lines.size() < line_end) {
-      if (pos >= end) return "the pre-check passed picture data beyond its end";
-      std::uint8_t value = data[pos++];
-      std::size_t count = 1;
-      if (run_length && (value & 0xC0) == 0xC0) {
-        if (pos >= end) return "the pre-check passed picture data beyond its end";
-        count = value & 0x3F;
-        value = data[pos++];
-      }
-      lines.insert(lines.end(), count, value);
-    }
-    if (lines.size() != line_end) return "the pre-check passed a run across a line's end";
-  }
-
-  const unsigned mask = (1u << bits) - 1;
-  for (int y = 0; y < picture->h; ++y) {
-    for (int x = 0; x < picture->w; ++x) {
-      unsigned index = 0;
-      for (int p = 0; p < planes; ++p) {
-        const std::int64_t bit =
-            (y * std::int64_t{planes} + p) * bytes_per_line * 8 + std::int64_t{x} * bits;
-        const unsigned byte = lines[static_cast<std::size_t>(bit / 8)];
-        index |= ((byte >> (8 - bits - bit % 8)) & mask) << (p * bits);
-      }
-      if (picture->line[y][x] != index) return "a decoder gave other pixels than the data holds";
-    }
-  }
+  const DecodedPcx plain = decode_pcx(Bytes(data, data + size));
+  if (!plain.ok) return "the pre-check passed data that ends early or a run across a line's end";
+  if (!same_pixels(picture, plain.pixels)) return "a decoder gave other pixels than the data holds";
   return nullptr;
 }
 
@@ -115,8 +85,12 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
   if (sheet->w != cell_width * 16 || sheet->h != cell_height * 16) {
     return "the sheet is not 16 x 16 cells";
   }
-  // The run goes on with the library's PCX writer; its picture must read back to the sheet.
   if (std::int64_t{sheet->w} * sheet->h > kMaxFuzzPcxPixels) return nullptr;
+  if (!same_pixels(sheet.get(),
+                   decode_dc6_sheet_for_test(Bytes(data, data + size), cell_width, cell_height))) {
+    return "the renderer drew other pixels than a plain decoding of the font";
+  }
+  // The run goes on with the library's PCX writer; its picture must read back to the sheet.
   PALETTE palette;
   for (int i = 0; i < PAL_SIZE; ++i) {
     palette[i].r = static_cast<unsigned char>(i & 63);
@@ -138,10 +112,11 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
 const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
   const PcxForm form = check_pcx_bytes(data, size);
   if (form.kind == PcxKind::refused) return nullptr;
-  if (form.width != le16(data + 8) - le16(data + 4) + 1 ||
-      form.height != le16(data + 10) - le16(data + 6) + 1 || form.bits != data[3] ||
-      form.planes != data[65] || form.bytes_per_line != le16(data + 66) ||
-      form.run_length != (data[2] != 0)) {
+  if (form.width != load_le16(data + kPcxXMaxOffset) - load_le16(data + kPcxXMinOffset) + 1 ||
+      form.height != load_le16(data + kPcxYMaxOffset) - load_le16(data + kPcxYMinOffset) + 1 ||
+      form.bits != data[kPcxBitsOffset] || form.planes != data[kPcxPlanesOffset] ||
+      form.bytes_per_line != load_le16(data + kPcxBytesPerLineOffset) ||
+      form.run_length != (data[kPcxEncodingOffset] != 0)) {
     return "the pre-check's form differs from the header";
   }
   if (form.kind != PcxKind::indexed) {

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 // The font-to-sheet run in memory: the bytes as a DC6 image, the font check, the sheet drawn
-// from a font that passed it (refused, without allocating, beyond the size limit), and the
-// library's PCX picture of the sheet, which must read back to the same pixels.
+// from a font that passed it (refused, without allocating, beyond the size limit), which must
+// be the tests' plain decoding of the font, and the library's PCX picture of the sheet, which
+// must read back to the same pixels.
 const char* dc6_font_path(const std::uint8_t* data, std::size_t size);
 
 // The sheet-to-font run's reading path: the PCX pre-check (whose form must be the header's),
-// the decoder of the form it found (whose pixels must be those of a plain decoding; for the
+// the decoder of the form it found (whose pixels must be the tests' plain decoding; for the
 // library's form, the index decoder must agree with the library too), the sheet check and the
 // encoder; a font made must pass the font check and draw back to its picture.
 const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size);
@@ -22,17 +23,18 @@ const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size);
 // draws exactly the sheet. Byte 0 picks the cell width (1 to 256), byte 1 the cell height
 // (kept so that a cell has at most 256 pixels, the sheet at most 64 K: small enough for
 // thousands of runs a second), byte 2 the layout of the pixels that follow (bit 0: repeated
-// over the sheet, otherwise once, then background). Cells whose stream outgrows the
-// encoder's stage buffer (some 5000 pixels and more) cost too much per run here; the test
-// suite codes such cells in its hostile input tests.
+// over the sheet, otherwise once, then background). Larger cells cost too much per run here;
+// RoundTrip.LargeCellsKeepEveryPixel codes cells of up to 4095 pixels a row.
 const char* round_trip_path(const std::uint8_t* data, std::size_t size);
 
-// The most sheet pixels dc6_font_path draws. A 1083-byte font can claim a sheet of up to
-// 2^31 - 1 pixels; drawing those for every such input would make the fuzzer crawl and hit its
-// memory limit, while the decoder's bounds do not depend on the sheet's size. Fonts whose
-// sheet could be held but is larger than this are checked and not drawn.
+// The most sheet pixels dc6_font_path draws. A 1083-byte font can claim a sheet of the
+// 2^28 pixels the program draws at most; drawing those for every such input would make the
+// fuzzer crawl and hit its memory limit, while the decoder's bounds do not depend on the
+// sheet's size. Fonts whose sheet could be held but is larger than this are checked and not
+// drawn.
 constexpr std::int64_t kMaxFuzzSheetPixels = 16ll << 20;
-// The most sheet pixels dc6_font_path codes as PCX, for the same reason.
+// The most sheet pixels dc6_font_path compares with a plain decoding and codes as PCX, for
+// the same reason.
 constexpr std::int64_t kMaxFuzzPcxPixels = 1ll << 20;
 
 #endif  // DEDEVUZ_FUZZ_FUZZ_PATHS_H

@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "driver/pcx_format.h"
 #include "tests/test_support.h"
 
 namespace {
 
 const std::string kSheets = DEDEVUZ_SOURCE_DIR "/tests/editor_sheets/";
 // Every sheet is a 128 x 32 strip: 16 x 16 cells of 8 x 2 pixels.
-const char kGoodSheet[] = "Good .pcx font, each character is 8 * 2 pixels\nmaking_dc6...\n";
+const std::string kGoodSheet = sheet_run_messages(8, 2);
 
 // Whether the tool wrote the indices it was given (Pillow's mode P sheet of the same number of
 // colours) or numbered the colours anew.
@@ -111,15 +112,16 @@ TEST(EditorSheets, UncompressedSheetsKeepIndicesThatLookLikeRuns) {
        {"imagemagick-uncompressed-256.pcx", "graphicsmagick-uncompressed-256.pcx"}) {
     SCOPED_TRACE(name);
     const Bytes file = read_file(kSheets + name);
-    ASSERT_EQ(file.size(), 128u + 128 * 32 + 769);
-    ASSERT_EQ(file[128 + 128 * 32], 0x0C);
+    const std::size_t data_end = kPcxHeaderSize + 128 * 32;  // one byte a pixel
+    ASSERT_EQ(file.size(), data_end + kPcxPaletteBlockSize);
+    ASSERT_EQ(file[data_end], kPcxPaletteMarker);
     int high = 0;
-    for (std::size_t i = 128; i < 128 + 128 * 32; ++i) high += file[i] >= 0xC0;
+    for (std::size_t i = kPcxHeaderSize; i < data_end; ++i) high += file[i] >= kPcxRunFlag;
     EXPECT_GT(high, 100);
     const SheetRun converted = convert_copy(file);
     EXPECT_EQ(converted.run.out, kGoodSheet);
     EXPECT_EQ(decode_dc6_sheet_for_test(converted.font, 8, 2),
-              Bytes(file.begin() + 128, file.begin() + 128 + 128 * 32));
+              Bytes(file.begin() + kPcxHeaderSize, file.begin() + static_cast<long>(data_end)));
   }
 }
 
@@ -137,7 +139,7 @@ TEST(EditorSheets, ColourPicturesAreRefusedInWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const Bytes file = read_file(kSheets + c.file);
-    ASSERT_EQ(file.size() > 128 ? file[65] : 0, c.planes);
+    ASSERT_EQ(file.size() > kPcxHeaderSize ? file[kPcxPlanesOffset] : 0, c.planes);
     const SheetRun converted = convert_copy(file);
     EXPECT_EQ(converted.run.status, 0);
     EXPECT_EQ(converted.run.out, c.out);
@@ -153,8 +155,8 @@ TEST(EditorSheets, ASheetOneByteShortOfItsPaletteIsRefused) {
                            "imagemagick-white-black.pcx", "gimp-indexed-256.pcx"}) {
     SCOPED_TRACE(name);
     Bytes file = read_file(kSheets + name);
-    ASSERT_EQ(file[file.size() - 769], 0x0C);
-    file.erase(file.end() - 770);
+    ASSERT_EQ(file[file.size() - kPcxPaletteBlockSize], kPcxPaletteMarker);
+    file.erase(file.end() - static_cast<long>(kPcxPaletteBlockSize) - 1);
     const SheetRun converted = convert_copy(file);
     EXPECT_EQ(converted.run.status, 1);
     EXPECT_EQ(converted.run.out, "can't open sheet.pcx\n");

@@ -1,6 +1,6 @@
-// Runs whose output cannot be written, or would land on the input: both directions, with the
-// exact messages and status, every file that was there before byte for byte as it was, and no
-// temporary file left behind.
+// Runs whose output cannot be written, would land on the input, or replaces an older file:
+// both directions, with the exact messages and status, every file that was there before byte
+// for byte as it was when the run fails, and no temporary file left behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -61,8 +61,7 @@ Bytes other_font() {
 }
 Bytes other_sheet() { return make_pcx(16, 16, random_pixels(256, 33)); }
 
-const std::string kSheetMessages =
-    "Good .pcx font, each character is 1 * 1 pixels\nmaking_dc6...\n";
+const std::string kSheetMessages = sheet_run_messages(1, 1);
 
 // A 64 KiB file system mounted for the test (root only), unmounted when done.
 struct SmallDisk {
@@ -248,33 +247,40 @@ struct FuseDisk {
 
 const char* const kFuseKinds[] = {"exfat", "fat"};
 
+// What else leads to the input's file, or lies under the output's name.
+enum class Alias { none, hard_link, symbolic_link, other_file };
+
 struct SameFileCase {
   const char* what;
   const char* disk;  // "exfat" or "fat": made on such a file system; null: in the scratch dir
   const char* input;
   Bytes input_bytes;
-  const char* alias;  // another name made for the input (a link), or null
-  bool hard_link;
+  const char* alias;  // the name made by `how`, or null
+  Alias how;
   const char* output;
 };
 
-TEST(FailurePaths, AnOutputThatIsTheInputIsRefused) {
+TEST(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput) {
   // Whenever the output's name leads to the input, writing it would destroy the input.
   const SameFileCase cases[] = {
       // "a.dc6.pcx" names a font (it contains ".dc6") whose sheet would be called a.dc6.pcx.
-      {"the same name", nullptr, "a.dc6.pcx", other_font(), nullptr, false, "a.dc6.pcx"},
-      {"a hard link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx", true,
-       "font.pcx"},
-      {"a hard link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6", true,
-       "font.dc6"},
-      {"a symbolic link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx", false,
-       "font.pcx"},
-      {"a symbolic link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6", false,
-       "font.dc6"},
+      {"the same name", nullptr, "a.dc6.pcx", other_font(), nullptr, Alias::none, "a.dc6.pcx"},
+      {"a hard link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx",
+       Alias::hard_link, "font.pcx"},
+      {"a hard link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6",
+       Alias::hard_link, "font.dc6"},
+      {"a symbolic link, font to sheet", nullptr, "font.dc6", other_font(), "font.pcx",
+       Alias::symbolic_link, "font.pcx"},
+      {"a symbolic link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6",
+       Alias::symbolic_link, "font.dc6"},
       // A.DC6.PCX names a font whose sheet, A.DC6.pcx, is the same entry where case is ignored.
-      {"another spelling on exFAT", "exfat", "A.DC6.PCX", other_font(), nullptr, false,
+      {"another spelling on exFAT", "exfat", "A.DC6.PCX", other_font(), nullptr, Alias::none,
        "A.DC6.pcx"},
-      {"another spelling on FAT", "fat", "A.DC6.PCX", other_font(), nullptr, false, "A.DC6.pcx"},
+      {"another spelling on FAT", "fat", "A.DC6.PCX", other_font(), nullptr, Alias::none,
+       "A.DC6.pcx"},
+      // Where case counts, A.DC6.pcx beside the font A.DC6.PCX is a file of its own: replaced.
+      {"another spelling where case counts", nullptr, "A.DC6.PCX", other_font(), "A.DC6.pcx",
+       Alias::other_file, "A.DC6.pcx"},
   };
   for (const SameFileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,34 +295,39 @@ TEST(FailurePaths, AnOutputThatIsTheInputIsRefused) {
       }
       where = disk->path;
     }
-    write_file(where + "/" + c.input, c.input_bytes);
-    if (c.alias != nullptr) {
-      const int made = c.hard_link
-                           ? link((where + "/" + c.input).c_str(), (where + "/" + c.alias).c_str())
-                           : symlink(c.input, (where + "/" + c.alias).c_str());
-      ASSERT_EQ(made, 0);
+    const std::string input = where + "/" + c.input;
+    write_file(input, c.input_bytes);
+    const std::string alias = c.alias != nullptr ? where + "/" + c.alias : "";
+    switch (c.how) {
+      case Alias::none:
+        break;
+      case Alias::hard_link:
+        ASSERT_EQ(link(input.c_str(), alias.c_str()), 0);
+        break;
+      case Alias::symbolic_link:
+        ASSERT_EQ(symlink(c.input, alias.c_str()), 0);
+        break;
+      case Alias::other_file:
+        write_file(alias, other_sheet());
+        break;
     }
     const Snapshot before = snapshot(where);
     const RunResult run = run_program(where, {kProgram, c.input});
+    if (c.how == Alias::other_file) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, font_run_messages(1, 1));
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(read_file(input), c.input_bytes);
+      EXPECT_TRUE(decode_pcx(read_file(where + "/" + c.output)).ok);
+      EXPECT_EQ(list_dir(where),
+                (std::vector<std::string>{c.input, c.output, "stderr.txt", "stdout.txt"}));
+      continue;
+    }
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, std::string("can't write ") + c.output + ": it is the input file\n");
     EXPECT_TRUE(snapshot(where) == before);
   }
-}
-
-TEST(FailurePaths, ANameDifferingOnlyInCaseIsAnotherFileWhereCaseCounts) {
-  // Here A.DC6.pcx is a file of its own beside the font A.DC6.PCX: it is replaced.
-  ScratchDir dir;
-  write_file(dir.file("A.DC6.PCX"), other_font());
-  write_file(dir.file("A.DC6.pcx"), other_sheet());
-  const RunResult run = run_program(dir.path, {kProgram, "A.DC6.PCX"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
-  EXPECT_EQ(read_file(dir.file("A.DC6.PCX")), other_font());
-  EXPECT_TRUE(decode_pcx(read_file(dir.file("A.DC6.pcx"))).ok);
-  EXPECT_EQ(list_dir(dir.path),
-            (std::vector<std::string>{"A.DC6.PCX", "A.DC6.pcx", "stderr.txt", "stdout.txt"}));
 }
 
 TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
@@ -335,7 +346,7 @@ TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
     write_file(disk.path + "/font.pcx", Bytes(10, 1));
     RunResult run = run_program(disk.path, {kProgram, "font.dc6"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+    EXPECT_EQ(run.out, font_run_messages(1, 1));
     EXPECT_EQ(run.err, "");
     write_file(disk.path + "/font.dc6", Bytes(10, 2));
     run = run_program(disk.path, {kProgram, "font.pcx"});
@@ -375,15 +386,23 @@ TEST(FailurePaths, AnInterruptedRunLeavesTheOldOutputAndNoTemporaryFile) {
   }
 }
 
-TEST(FailurePaths, NewOutputsTakeTheModeOfANewFile) {
-  // 0666 less the umask, whatever the mode of the file they replace.
-  for (const int mask : {022, 077, 0, 027}) {
-    for (const char* input : {"font.pcx", "font.dc6"}) {
+TEST(FailurePaths, AnOldOutputIsReplacedByANewFileWithTheModeOfANewFile) {
+  // 0666 less the umask, whatever the mode of the file it replaces; and its bytes are those of
+  // the same run where there was no old output, though the old one was longer.
+  for (const char* input : {"font.pcx", "font.dc6"}) {
+    const bool sheet = std::string(input) == "font.pcx";
+    const std::string output = sheet ? "font.dc6" : "font.pcx";
+    const Bytes input_bytes = sheet ? small_sheet() : other_font();
+    ScratchDir fresh;
+    write_file(fresh.file(input), input_bytes);
+    ASSERT_EQ(run_program(fresh.path, {kProgram, input}).status, 0);
+    const Bytes expected = read_file(fresh.file(output));
+    ASSERT_LT(expected.size(), 20000u);
+    for (const int mask : {022, 077, 0, 027}) {
       SCOPED_TRACE(std::string(input) + " under umask " + std::to_string(mask));
       ScratchDir dir;
-      const std::string output = std::string(input) == "font.pcx" ? "font.dc6" : "font.pcx";
-      write_file(dir.file(input), std::string(input) == "font.pcx" ? small_sheet() : other_font());
-      write_file(dir.file(output), Bytes(7, 7));
+      write_file(dir.file(input), input_bytes);
+      write_file(dir.file(output), Bytes(20000, 0x55));
       chmod(dir.file(output).c_str(), 0751);
       RunOptions options;
       options.umask = mask;
@@ -391,6 +410,7 @@ TEST(FailurePaths, NewOutputsTakeTheModeOfANewFile) {
       struct stat info;
       ASSERT_EQ(stat(dir.file(output).c_str(), &info), 0);
       EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0666 & ~mask));
+      EXPECT_EQ(read_file(dir.file(output)), expected);
     }
   }
 }

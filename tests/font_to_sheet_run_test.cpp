@@ -1,6 +1,5 @@
 // The program run on DC6 fonts: the palette file, messages, exit statuses and the sheets it
 // writes, decoded here.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,13 +7,6 @@
 #include "tests/test_support.h"
 
 namespace {
-
-// The sanitizer's runtime reserves more address space than any limit, and needs /proc.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
 
 // A palette file of the test's own: entry i is blue i, green 255 - i, red 4 * i (mod 256),
 // except entry 5, pure blue at the top of the 6-bit scale.
@@ -66,7 +58,7 @@ TEST(FontToSheetRun, DrawsTheFontInThePaletteColours) {
   write_file(f.dir.file("font.dc6"), font_of(8, 16, pixels));
   const RunResult run = f.run("font.dc6");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "making_pcx...ok : each character is 8 * 16 pixels\n");
+  EXPECT_EQ(run.out, font_run_messages(8, 16));
   EXPECT_EQ(run.err, "");
   const DecodedPcx sheet = decode_pcx(read_file(f.dir.file("font.pcx")));
   ASSERT_TRUE(sheet.ok);
@@ -89,7 +81,7 @@ TEST(FontToSheetRun, NamesKeepTheirCase) {
     write_file(f.dir.file(c.input), font_of(1, 1, Bytes(256, 9)));
     const RunResult run = f.run(c.input);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+    EXPECT_EQ(run.out, font_run_messages(1, 1));
     EXPECT_EQ(decode_pcx(read_file(f.dir.file(c.output))).pixels, Bytes(256, 9));
   }
   FontRun f;
@@ -106,7 +98,7 @@ TEST(FontToSheetRun, ThePaletteFileLiesBesideTheRealExecutable) {
   const RunResult run =
       run_program(f.dir.path, {"links/dedevuz", "font.dc6"}, f.dir.file("links/dedevuz"));
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+  EXPECT_EQ(run.out, font_run_messages(1, 1));
   EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
             expected_pcx_palette(test_palette_file()));
 }
@@ -140,7 +132,7 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
     const RunResult run =
         run_program(f.dir.path, {c.argv0, "font.dc6"}, f.dir.file("links/dedevuz"), options);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "making_pcx...ok : each character is 1 * 1 pixels\n");
+    EXPECT_EQ(run.out, font_run_messages(1, 1));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
               expected_pcx_palette(test_palette_file()));
@@ -156,7 +148,7 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
   EXPECT_FALSE(file_exists(f.dir.file("font.pcx")));
 }
 
-TEST(FontToSheetRun, BytesAfterThe768thAreNotRead) {
+TEST(FontToSheetRun, APaletteFileIsReadForItsFirst768BytesOnly) {
   Bytes longer = test_palette_file();
   longer.insert(longer.end(), 100, 0x33);
   FontRun f(longer);
@@ -194,79 +186,6 @@ TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {
     }
     EXPECT_FALSE(file_exists(f.dir.file("font.pcx")));
   }
-}
-
-TEST(FontToSheetRun, FontsThatCannotBeDrawnLeaveNoSheet) {
-  std::vector<TestFrame> frames(255, TestFrame{1, 1, {0x80}});
-  Bytes frames255 = assemble_dc6(frames, [] {
-    std::vector<int> p(256);
-    for (int i = 0; i < 256; ++i) p[i] = i % 255;
-    return p;
-  }());
-  frames255[20] = 255;  // frames_per_direction
-  const Bytes huge = assemble_dc6({TestFrame{4096, 4096, {}}}, std::vector<int>(256, 0));
-  const struct {
-    const char* name;
-    Bytes file;
-    bool make_dir;
-    int status;
-    std::string out, err;
-  } cases[] = {
-      {"missing.dc6", {}, false, 0, "", "can't open dc6 file \"missing.dc6\"\n"},
-      {"folder.dc6", {}, true, 0, "", "can't open dc6 file \"folder.dc6\"\n"},
-      {"f255.dc6", frames255, false, 0, "f255.dc6 is not a good .dc6 Font\n", ""},
-      {"short.dc6", Bytes(100, 0), false, 0, "short.dc6 is not a good .dc6 Font\n", ""},
-      {"huge.dc6", huge, false, 0, "making_pcx...ERROR\n", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FontRun f;
-    if (c.make_dir)
-      mkdir(f.dir.file(c.name).c_str(), 0755);
-    else if (!c.file.empty())
-      write_file(f.dir.file(c.name), c.file);
-    const RunResult run = f.run(c.name);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(list_dir(f.dir.path).size(),
-              3u + (c.make_dir || !c.file.empty()));  // bin, messages, input
-  }
-}
-
-TEST(FontToSheetRun, AFileLargerThanTheMemoryIsAnsweredCleanly) {
-  if (kUnderSanitizer) GTEST_SKIP() << "address-space limits do not work under the sanitizer";
-  FontRun f;
-  // 1 GiB of holes: no disk is used, but the whole file does not fit in 256 MiB.
-  const long size = 1L << 30;
-  for (const char* name : {"big.dc6", "big.pcx"}) {
-    const int fd = open(f.dir.file(name).c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    close(fd);
-  }
-  RunOptions limited;
-  limited.address_limit = 256u << 20;
-  const RunResult font = run_program(f.dir.path, {f.program, "big.dc6"}, f.program, limited);
-  EXPECT_EQ(font.status, 0);
-  EXPECT_EQ(font.out, "");
-  EXPECT_EQ(font.err, "not enough mem (1073741824) for loading \"big.dc6\" in mem");
-  const RunResult sheet = run_program(f.dir.path, {f.program, "big.pcx"}, f.program, limited);
-  EXPECT_EQ(sheet.status, 1);
-  EXPECT_EQ(sheet.out, "can't open big.pcx\n");
-  EXPECT_EQ(sheet.err, "");
-}
-
-TEST(FontToSheetRun, ASheetThatCannotBeWrittenIsReported) {
-  FontRun f;
-  write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
-  mkdir(f.dir.file("font.pcx").c_str(), 0755);
-  const RunResult run = f.run("font.dc6");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "making_pcx...ERROR\n");
-  EXPECT_EQ(run.err, "can't write font.pcx\n");
-  EXPECT_EQ(list_dir(f.dir.path),
-            (std::vector<std::string>{"bin", "font.dc6", "font.pcx", "stderr.txt", "stdout.txt"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // There and back: sheets through fonts, fonts through sheets, in memory and on disk.
 #include <gtest/gtest.h>
 
+#include "dc6/dc6_image.h"
 #include "dc6/font_renderer.h"
 #include "dc6/font_writer.h"
 #include "driver/pcx_form.h"
@@ -57,6 +58,61 @@ TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
   }
 }
 
+// The round-trip fuzzer keeps cells small for speed; these are the large ones. Cell i of the
+// sheet gets pattern i % 6.
+Bytes large_cell_sheet(int cell_width, int cell_height) {
+  const int w = 16 * cell_width;
+  Bytes pixels(static_cast<std::size_t>(w) * 16 * cell_height, 0);
+  const Bytes strokes = random_pixels(pixels.size(), 77);
+  for (int y = 0; y < 16 * cell_height; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int c = (y / cell_height) * 16 + x / cell_width;
+      const int i = y * w + x;  // position in the sheet, so that patterns cross cell edges
+      std::uint8_t v = 0;
+      switch (c % 6) {
+        case 0:
+          v = (i % 2) ? 0 : static_cast<std::uint8_t>(1 + i % 255);
+          break;  // 1.5 bytes a pixel
+        case 1:
+          v = static_cast<std::uint8_t>(1 + i % 255);
+          break;  // literal runs of 127
+        case 2:
+          v = strokes[static_cast<std::size_t>(i)];
+          break;
+        case 3:
+          v = (x % cell_width / 127) % 2 ? 0 : 0x80;
+          break;  // runs of 127, cut at the edge
+        case 4:
+          v = (x % 17 < 16) ? 0xEE : 0;
+          break;  // 16 glyph pixels, 1 background
+        default:
+          break;  // background
+      }
+      pixels[static_cast<std::size_t>(i)] = v;
+    }
+  }
+  return pixels;
+}
+
+TEST(RoundTrip, LargeCellsKeepEveryPixel) {
+  // 200 x 60 cells code to up to 18 K bytes; a 4095 x 2 cell has rows of 6 K bytes.
+  for (const auto& size : {std::make_pair(200, 60), std::make_pair(4095, 2)}) {
+    SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+    const Bytes pixels = large_cell_sheet(size.first, size.second);
+    BitmapPtr sheet = make_bitmap(16 * size.first, 16 * size.second, pixels);
+    const Dc6Image font = build_dc6_font(sheet.get(), size.first, size.second);
+    ASSERT_NE(font.bytes.data, nullptr);
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    ASSERT_TRUE(check_dc6_font(font, w, h));
+    const Bytes file(font.bytes.data.get(), font.bytes.data.get() + font.bytes.size);
+    EXPECT_TRUE(decode_dc6_sheet_for_test(file, size.first, size.second) == pixels);
+    BitmapPtr drawn = dc6_font_to_sheet(font);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(bitmap_pixels(drawn.get()) == pixels);
+  }
+}
+
 TEST(RoundTrip, TheProgramBringsTheSampleFontBackByteForByte) {
   ScratchDir dir;
   const Bytes sample = read_file(DEDEVUZ_SOURCE_DIR "/samples/sample.dc6");
@@ -65,12 +121,12 @@ TEST(RoundTrip, TheProgramBringsTheSampleFontBackByteForByte) {
 
   RunResult run = run_program(dir.path, {kProgram, "sample.dc6"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "making_pcx...ok : each character is 8 * 16 pixels\n");
+  EXPECT_EQ(run.out, font_run_messages(8, 16));
   ASSERT_EQ(rename(dir.file("sample.dc6").c_str(), dir.file("original.dc6").c_str()), 0);
 
   run = run_program(dir.path, {kProgram, "sample.pcx"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "Good .pcx font, each character is 8 * 16 pixels\nmaking_dc6...\n");
+  EXPECT_EQ(run.out, sheet_run_messages(8, 16));
   EXPECT_EQ(read_file(dir.file("sample.dc6")), sample);
 
   // The sheet that came out is the bundled one, pixel for pixel.

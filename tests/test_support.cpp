@@ -21,8 +21,6 @@
 
 #include "dc6/font_writer.h"
 
-#include "dc6/font_writer.h"
-
 const char* const kProgram = DEDEVUZ_BINARY;
 
 namespace {
@@ -47,24 +45,6 @@ std::string read_text(const std::string& path) {
   if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "<not a regular file>";
   Bytes b = read_file(path);
   return std::string(b.begin(), b.end());
-}
-
-void put_le16(Bytes& b, std::size_t at, int v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-int get_le16(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8; }
-
-void put_le32(Bytes& b, std::size_t at, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-
-std::int32_t get_le32(const Bytes& b, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
-  return static_cast<std::int32_t>(u);
 }
 
 ScratchDir::ScratchDir() {
@@ -189,6 +169,16 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
   return result;
 }
 
+std::string sheet_run_messages(int cell_width, int cell_height) {
+  return "Good .pcx font, each character is " + std::to_string(cell_width) + " * " +
+         std::to_string(cell_height) + " pixels\nmaking_dc6...\n";
+}
+
+std::string font_run_messages(int cell_width, int cell_height) {
+  return "making_pcx...ok : each character is " + std::to_string(cell_width) + " * " +
+         std::to_string(cell_height) + " pixels\n";
+}
+
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette) {
   const std::string bin = dir.file("bin");
   mkdir(bin.c_str(), 0755);
@@ -229,111 +219,6 @@ std::vector<std::string> list_dir(const std::string& path) {
   return names;
 }
 
-Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout& layout,
-                    const Bytes& palette_rgb) {
-  const int least = (width * layout.bits + 7) / 8;
-  const int bytes_per_line =
-      layout.bytes_per_line != 0 ? layout.bytes_per_line : least + (least & 1);
-  Bytes file(128, 0);
-  file[0] = 0x0A;
-  file[1] = 5;
-  file[2] = layout.run_length ? 1 : 0;
-  file[3] = static_cast<std::uint8_t>(layout.bits);
-  put_le16(file, 8, width - 1);
-  put_le16(file, 10, height - 1);
-  put_le16(file, 12, 72);
-  put_le16(file, 14, 72);
-  file[65] = static_cast<std::uint8_t>(layout.planes);
-  put_le16(file, 66, bytes_per_line);
-  put_le16(file, 68, 1);
-  const unsigned mask = (1u << layout.bits) - 1;
-  for (int y = 0; y < height; ++y) {
-    // The line: one plane after the other, pixel x at bit x * bits from the top of its plane.
-    Bytes line(static_cast<std::size_t>(bytes_per_line) * layout.planes, layout.padding);
-    for (int p = 0; p < layout.planes; ++p) {
-      for (int x = 0; x < width && (x + 1) * layout.bits <= bytes_per_line * 8; ++x) {
-        const unsigned field =
-            (pixels[static_cast<std::size_t>(y) * width + x] >> (p * layout.bits)) & mask;
-        const long bit =
-            static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * layout.bits;
-        const int shift = 8 - layout.bits - static_cast<int>(bit % 8);
-        std::uint8_t& byte = line[static_cast<std::size_t>(bit / 8)];
-        byte = static_cast<std::uint8_t>((byte & ~(mask << shift)) | field << shift);
-      }
-    }
-    if (!layout.run_length) {
-      file.insert(file.end(), line.begin(), line.end());
-      continue;
-    }
-    std::size_t x = 0;
-    while (x < line.size()) {
-      const std::uint8_t v = line[x];
-      std::size_t run = 1;
-      while (x + run < line.size() && run < 63 && line[x + run] == v) ++run;
-      if (run > 1 || v >= 0xC0) file.push_back(static_cast<std::uint8_t>(0xC0 | run));
-      file.push_back(v);
-      x += run;
-    }
-  }
-  if (!palette_rgb.empty()) {
-    file.push_back(0x0C);
-    file.insert(file.end(), palette_rgb.begin(), palette_rgb.end());
-  }
-  return file;
-}
-
-Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb) {
-  return make_pcx_form(width, height, pixels, PcxLayout(), palette_rgb);
-}
-
-DecodedPcx decode_pcx(const Bytes& file) {
-  DecodedPcx d;
-  if (file.size() < 128) return d;
-  d.width = get_le16(file, 8) - get_le16(file, 4) + 1;
-  d.height = get_le16(file, 10) - get_le16(file, 6) + 1;
-  d.run_length = file[2] != 0;
-  d.bits = file[3];
-  d.planes = file[65];
-  const int bytes_per_line = get_le16(file, 66);
-  const bool indices = (d.bits == 1 || d.bits == 2 || d.bits == 4 || d.bits == 8) &&
-                       d.planes >= 1 && d.bits * d.planes <= 8;
-  if (!indices || d.width <= 0 || d.height <= 0 || bytes_per_line * 8 < d.width * d.bits) return d;
-  const std::size_t line_bytes = static_cast<std::size_t>(bytes_per_line) * d.planes;
-  const unsigned mask = (1u << d.bits) - 1;
-  std::size_t pos = 128;
-  d.pixels.assign(static_cast<std::size_t>(d.width) * d.height, 0);
-  for (int y = 0; y < d.height; ++y) {
-    Bytes line;
-    while (line.size() < line_bytes) {
-      if (pos >= file.size()) return d;
-      std::size_t count = 1;
-      std::uint8_t v = file[pos++];
-      if (d.run_length && (v & 0xC0) == 0xC0) {
-        count = v & 0x3F;
-        if (pos >= file.size()) return d;
-        v = file[pos++];
-      }
-      line.insert(line.end(), count, v);
-    }
-    if (line.size() != line_bytes) return d;  // a run crossed the end of the line
-    for (int x = 0; x < d.width; ++x) {
-      unsigned index = 0;
-      for (int p = 0; p < d.planes; ++p) {
-        const long bit = static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * d.bits;
-        const unsigned field =
-            (line[static_cast<std::size_t>(bit / 8)] >> (8 - d.bits - bit % 8)) & mask;
-        index |= field << (p * d.bits);
-      }
-      d.pixels[static_cast<std::size_t>(y) * d.width + x] = static_cast<std::uint8_t>(index);
-    }
-  }
-  if (file.size() >= pos + 769 && file[file.size() - 769] == 0x0C) {
-    d.palette.assign(file.end() - 768, file.end());
-  }
-  d.ok = true;
-  return d;
-}
-
 BitmapPtr make_bitmap(int width, int height, const Bytes& pixels) {
   BitmapPtr bitmap(create_bitmap(width, height));
   for (int y = 0; y < height; ++y) {
@@ -372,64 +257,18 @@ Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percen
   return pixels;
 }
 
-Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>& pointers) {
-  Bytes file = {6, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 1, 0, 0, 0, 0, 1, 0, 0};
-  file.resize(24 + 1024, 0);
-  std::vector<std::size_t> offsets;
-  for (const TestFrame& f : frames) {
-    const std::size_t at = file.size();
-    offsets.push_back(at);
-    file.resize(at + 32, 0);
-    put_le32(file, at + 4, f.width);
-    put_le32(file, at + 8, f.height);
-    const std::size_t end = at + 32 + f.stream.size() + 3;
-    put_le32(file, at + 24, static_cast<std::int32_t>(end));
-    put_le32(file, at + 28,
-             f.has_data_length ? f.data_length : static_cast<std::int32_t>(f.stream.size()));
-    file.insert(file.end(), f.stream.begin(), f.stream.end());
-    file.insert(file.end(), {0xEE, 0xEE, 0xEE});
+Bytes glyph_sheet_pixels(int cell_width, int cell_height, std::uint32_t seed) {
+  const std::size_t w = 16 * static_cast<std::size_t>(cell_width);
+  const std::size_t h = 16 * static_cast<std::size_t>(cell_height);
+  Bytes pixels = random_pixels(w * h, seed);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(cell_height); ++y) {
+    std::fill_n(pixels.begin() + static_cast<long>(y * w), cell_width, 0);
   }
-  for (int i = 0; i < 256; ++i) {
-    const int frame = pointers.empty() ? i : pointers[static_cast<std::size_t>(i)];
-    put_le32(file, 24 + 4 * static_cast<std::size_t>(i),
-             static_cast<std::int32_t>(offsets[static_cast<std::size_t>(frame)]));
+  if (cell_width > 1) {
+    const std::size_t bottom = static_cast<std::size_t>(cell_height) - 1;
+    std::fill_n(pixels.begin() + static_cast<long>(bottom * w) + cell_width, cell_width, 0x7F);
   }
-  return file;
-}
-
-Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_height) {
-  const long sheet_w = 16L * cell_width;
-  const long sheet_h = 16L * cell_height;
-  Bytes sheet(static_cast<std::size_t>(sheet_w * sheet_h), 0);
-  for (int i = 0; i < 256; ++i) {
-    const std::int32_t at = get_le32(file, 24 + 4 * static_cast<std::size_t>(i));
-    if (at < 0 || static_cast<std::size_t>(at) + 32 > file.size()) return Bytes();
-    const std::int32_t length = get_le32(file, static_cast<std::size_t>(at) + 28);
-    long x = (i % 16) * static_cast<long>(cell_width);
-    long y = (i / 16 + 1) * static_cast<long>(cell_height) - 1;
-    std::size_t pos = static_cast<std::size_t>(at) + 32;
-    long k = 0;
-    while (k < length) {
-      if (pos >= file.size()) return Bytes();
-      const std::uint8_t code = file[pos++];
-      ++k;
-      if (code == 0x80) {
-        --y;
-        x = (i % 16) * static_cast<long>(cell_width);
-      } else if (code > 0x80) {
-        x += code - 0x80;
-      } else {
-        for (int j = 0; j < code; ++j, ++x, ++k) {
-          if (pos >= file.size()) return Bytes();
-          const std::uint8_t p = file[pos++];
-          if (x >= 0 && x < sheet_w && y >= 0 && y < sheet_h) {
-            sheet[static_cast<std::size_t>(y * sheet_w + x)] = p;
-          }
-        }
-      }
-    }
-  }
-  return sheet;
+  return pixels;
 }
 
 Bytes font_bytes_of(const GlyphSheet* sheet, int cell_width, int cell_height) {

@@ -1,5 +1,5 @@
-// Helpers shared by the tests: scratch directories, running the built program, and a PCX
-// coder of the tests' own (so that outputs are never judged by the code under test).
+// Helpers shared by the tests: scratch directories, running the built program, files, bitmaps
+// and glyph-like pixels; the tests' own coders of both formats are in plain_codecs.h.
 #ifndef DEDEVUZ_TESTS_TEST_SUPPORT_H
 #define DEDEVUZ_TESTS_TEST_SUPPORT_H
 
@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "dc6/glyph_sheet.h"
-
-using Bytes = std::vector<std::uint8_t>;
+#include "tests/plain_codecs.h"
 
 // A fresh directory under the system's temporary directory, removed with all it holds.
 struct ScratchDir {
@@ -33,6 +32,14 @@ struct RunResult {
   std::string out;         // stdout.txt afterwards (see read_text)
   std::string err;         // stderr.txt afterwards
 };
+
+// Whether the tests, and so the program, are built with AddressSanitizer: its runtime reserves
+// more address space than any limit, and needs /proc.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
 
 // The program under test, as built, with the default palette beside it.
 extern const char* const kProgram;
@@ -56,6 +63,11 @@ struct RunOptions {
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
                       const std::string& program = kProgram, const RunOptions& options = {});
 
+// What a successful run writes to standard output: from a sheet of cells of this size (the
+// font is written after it), and from such a font.
+std::string sheet_run_messages(int cell_width, int cell_height);
+std::string font_run_messages(int cell_width, int cell_height);
+
 // Copies the built program into dir/bin/ and puts `palette` (if not empty) beside it as
 // act1.dat; answers the copy's path.
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette);
@@ -68,43 +80,6 @@ bool file_exists(const std::string& path);
 // Names in the directory, sorted, without "." and "..".
 std::vector<std::string> list_dir(const std::string& path);
 
-// Little-endian fields of the test files, written and read by the tests themselves.
-void put_le16(Bytes& b, std::size_t at, int v);
-int get_le16(const Bytes& b, std::size_t at);
-void put_le32(Bytes& b, std::size_t at, std::int32_t v);
-std::int32_t get_le32(const Bytes& b, std::size_t at);
-
-// How make_pcx_form stores a picture of palette indices.
-struct PcxLayout {
-  int bits = 8;              // bits per pixel in each plane: 1, 2, 4 or 8
-  int planes = 1;            // plane p holds bits p * bits and up of each index
-  bool run_length = true;    // false: encoding byte 0, the lines stored as they are
-  int bytes_per_line = 0;    // of one plane; 0 for the least even count that holds the width
-  std::uint8_t padding = 0;  // the value of the bits after the width in each plane line
-};
-
-// A PCX picture of `pixels` (row by row) in the given layout, with `palette_rgb` (768 bytes,
-// red-green-blue) appended after the 0x0C marker when not empty. Runs never cross a line end.
-Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout& layout,
-                    const Bytes& palette_rgb = Bytes());
-// The same, 8 bits in one plane, run-length coded.
-Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb = Bytes());
-
-struct DecodedPcx {
-  bool ok = false;
-  int width = 0;
-  int height = 0;
-  int bits = 0;
-  int planes = 0;
-  bool run_length = false;
-  Bytes pixels;   // the indices, row by row, width * height
-  Bytes palette;  // 768 bytes red-green-blue from the trailing palette, empty if none
-};
-// Decodes a PCX picture of palette indices (1, 2, 4 or 8 bits per plane, as many planes as
-// fit in 8 bits; stored or run-length coded) the plain way. Not ok for other forms, data
-// that ends early, or a run that crosses the end of a line.
-DecodedPcx decode_pcx(const Bytes& file);
-
 // A new 8-bit memory bitmap holding `pixels` (row by row).
 BitmapPtr make_bitmap(int width, int height, const Bytes& pixels);
 Bytes bitmap_pixels(const GlyphSheet* bitmap);
@@ -112,22 +87,9 @@ Bytes bitmap_pixels(const GlyphSheet* bitmap);
 // Deterministic pseudo-random glyph-like pixels: about `background_percent` % zeros.
 Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percent = 60);
 
-// A DC6 file assembled by the tests themselves: header, pointer table, then one frame per
-// entry of `frames` (each a width, a height and a run stream; data_length is the stream's
-// size unless `data_length` is set), followed by the three terminator bytes. `pointers`
-// gives each of the 256 glyphs its frame index; empty means glyph i uses frame i.
-struct TestFrame {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  Bytes stream;
-  bool has_data_length = false;
-  std::int32_t data_length = 0;
-};
-Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>& pointers = {});
-
-// The pixels of a font's 16 x 16 sheet, decoded the plain way from the file's bytes
-// (bottom row first, clipped at the sheet's edges); empty when a frame lies outside the file.
-Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_height);
+// The pixels (row by row) of a sheet of 16 x 16 cells of such pixels, with cell 0 (the space)
+// empty and, in cells wider than 1, the bottom row of cell 1 solid, to reach runs cut at 127.
+Bytes glyph_sheet_pixels(int cell_width, int cell_height, std::uint32_t seed);
 
 // The bytes of a font written from `sheet` with the given cell size.
 Bytes font_bytes_of(const GlyphSheet* sheet, int cell_width, int cell_height);

@@ -1,0 +1,211 @@
+#include "tests/dc6_file_cases.h"
+
+#include <cstdint>
+#include <functional>
+
+#include "dc6/dc6_format.h"
+#include "dc6/font_writer.h"
+#include "tests/test_support.h"
+
+namespace {
+
+std::size_t pointer_at(std::size_t glyph) { return kDc6PointerTableOffset + 4 * glyph; }
+
+std::size_t frame_at(const Bytes& file, std::size_t glyph) {
+  return static_cast<std::size_t>(load_le32(&file[pointer_at(glyph)]));
+}
+
+// Frame header fields, from the frame's start.
+constexpr std::size_t kWidth = 4;
+constexpr std::size_t kHeight = 8;
+constexpr std::size_t kDataLength = 28;
+
+Bytes edited(Bytes file, const std::function<void(Bytes&)>& edit) {
+  edit(file);
+  return file;
+}
+
+Bytes edited_font_4x2(const std::function<void(Bytes&)>& edit) { return edited(font_4x2(), edit); }
+
+// Sets a field of every frame of the file.
+Bytes every_frame(std::size_t field, std::int32_t value) {
+  return edited_font_4x2([=](Bytes& f) {
+    for (std::size_t i = 0; i < 256; ++i) store_le32(&f[frame_at(f, i) + field], value);
+  });
+}
+
+// One frame header that all 256 glyphs use: 1083 bytes and the stream.
+Bytes one_frame_font(std::int32_t width, std::int32_t height, const Bytes& stream = {}) {
+  return assemble_dc6({TestFrame{width, height, stream}}, std::vector<int>(256, 0));
+}
+
+// A font of glyph-like cells (see glyph_sheet_pixels) coded by the program's encoder; glyph i
+// uses the frame of cell i % distinct.
+Bytes font_of_cells(int cell_width, int cell_height, std::uint32_t seed, int distinct = 256) {
+  BitmapPtr sheet = make_bitmap(16 * cell_width, 16 * cell_height,
+                                glyph_sheet_pixels(cell_width, cell_height, seed));
+  std::vector<TestFrame> frames;
+  for (int c = 0; c < distinct; ++c) {
+    Bytes stream(glyph_runs_capacity(cell_width, cell_height));
+    const std::size_t n = encode_glyph_runs(stream.data(), sheet.get(), cell_width * (c % 16),
+                                            cell_height * (c / 16), cell_width, cell_height);
+    stream.resize(n - kDc6TerminatorSize);  // assemble_dc6 adds them
+    frames.push_back(TestFrame{cell_width, cell_height, stream});
+  }
+  std::vector<int> pointers;
+  for (int i = 0; i < 256; ++i) pointers.push_back(i % distinct);
+  return assemble_dc6(frames, pointers);
+}
+
+std::vector<Dc6FileCase> make_cases() {
+  const Dc6Answer drawn = Dc6Answer::drawn;
+  const Dc6Answer too_large = Dc6Answer::too_large;
+  const Dc6Answer refused = Dc6Answer::refused;
+  const Bytes one_row = {0x01, 0x05, 0x80};
+  std::vector<Dc6FileCase> cases = {
+      // Fonts.
+      {"font_1x1", font_of_cells(1, 1, 1), drawn, 1, 1},
+      {"font_5x7", font_of_cells(5, 7, 2), drawn, 5, 7},
+      {"font_8x8_16_frames", font_of_cells(8, 8, 3, 16), drawn, 8, 8},
+      {"font_12x3_64_frames", font_of_cells(12, 3, 4, 64), drawn, 12, 3},
+      {"font_130x2_4_frames", font_of_cells(130, 2, 5, 4), drawn, 130, 2},
+      {"font_3x20_one_frame", font_of_cells(3, 20, 6, 1), drawn, 3, 20},
+      {"font_4x2", font_4x2(), drawn, 4, 2},
+      // A stream may run beyond its cell, into the next cells and the rows above, and off the
+      // sheet: what falls off it is dropped.
+      {"stream_off_the_cell",
+       one_frame_font(130, 2,
+                      [] {
+                        Bytes s = {0xFF, 0xFF, 0x7F};
+                        for (int i = 1; i < 128; ++i) s.push_back(static_cast<std::uint8_t>(i));
+                        s.insert(s.end(), 9, 0x80);
+                        s.insert(s.end(), {0x03, 9, 9, 9});
+                        return s;
+                      }()),
+       drawn, 130, 2},
+      // By the length rule no byte of a stream of negative length is read: glyph 17 stays
+      // empty among glyphs of one pixel of index 9.
+      {"data_length_negative",
+       assemble_dc6({TestFrame{1, 1, {0x01, 9}}, TestFrame{1, 1, {0x01, 9}, true, -1}},
+                    [] {
+                      std::vector<int> p(256, 0);
+                      p[17] = 1;
+                      return p;
+                    }()),
+       drawn, 1, 1},
+      {"cell_4095x1", one_frame_font(4095, 1, one_row), drawn, 4095, 1},     // the widest sheet
+      {"cell_4095x32", one_frame_font(4095, 32, one_row), drawn, 4095, 32},  // 32 MiB of sheet
+
+      // What the check does not read.
+      {"header_fields_not_read", edited_font_4x2([](Bytes& f) {
+         store_le32(&f[0], 99);  // fixed_a, fixed_b, fixed_c and the fill
+         store_le32(&f[4], -1);
+         store_le32(&f[8], 7);
+         store_le32(&f[12], 0);
+       }),
+       drawn, 4, 2},
+      {"frame_fields_not_read", edited_font_4x2([](Bytes& f) {
+         for (std::size_t i = 0; i < 256; ++i) {
+           store_le32(&f[frame_at(f, i) + 0], 5);    // reserved_a
+           store_le32(&f[frame_at(f, i) + 20], -5);  // reserved_b
+           store_le32(&f[frame_at(f, i) + 24], 1);   // next_frame_offset
+         }
+       }),
+       drawn, 4, 2},
+      {"terminators_not_read", edited_font_4x2([](Bytes& f) { f[frame_at(f, 3) + 32 + 8] = 0; }),
+       drawn, 4, 2},
+      {"frames_in_reverse_order", edited_font_4x2([](Bytes& f) {
+         std::vector<std::int32_t> p;
+         for (std::size_t i = 0; i < 256; ++i) p.push_back(load_le32(&f[pointer_at(i)]));
+         for (std::size_t i = 0; i < 256; ++i) store_le32(&f[pointer_at(i)], p[255 - i]);
+       }),
+       drawn, 4, 2},
+      {"every_pointer_to_frame_0", edited_font_4x2([](Bytes& f) {
+         for (std::size_t i = 0; i < 256; ++i) store_le32(&f[pointer_at(i)], 1048);
+       }),
+       drawn, 4, 2},
+
+      // Fonts whose cells make a sheet that cannot be held.
+      {"cells_4096x4096", one_frame_font(4096, 4096), too_large, 4096, 4096},
+      // 46336 x 46336 would fit a PCX: a decompression bomb.
+      {"cells_2896x2896", one_frame_font(2896, 2896), too_large, 2896, 2896},
+      {"cells_1025x1024", one_frame_font(1025, 1024), too_large, 1025, 1024},  // 2^28 and more
+      {"cells_65535x1", one_frame_font(65535, 1), too_large, 65535, 1},
+      {"cells_1x65535", one_frame_font(1, 65535), too_large, 1, 65535},
+      {"cells_int32_max", one_frame_font(INT32_MAX, INT32_MAX), too_large, INT32_MAX, INT32_MAX},
+
+      // Not fonts of this program.
+      {"two_directions", edited_font_4x2([](Bytes& f) { store_le32(&f[16], 2); }), refused},
+      {"two_directions_of_128_frames", edited_font_4x2([](Bytes& f) {
+         store_le32(&f[16], 2);
+         store_le32(&f[20], 128);
+       }),
+       refused},
+      {"frames_255", edited_font_4x2([](Bytes& f) { store_le32(&f[20], 255); }), refused},
+      {"frame_one_pixel_wider",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 77) + kWidth], 5); }), refused},
+      {"frame_one_pixel_higher",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 255) + kHeight], 3); }), refused},
+      {"offset_x", edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 0) + 12], 1); }),
+       refused},
+      {"offset_y", edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 200) + 16], -1); }),
+       refused},
+      {"width_zero", every_frame(kWidth, 0), refused},
+      {"width_negative", one_frame_font(-16, 5), refused},
+      {"height_negative", every_frame(kHeight, -2), refused},
+
+      // Files cut short.
+      {"empty", Bytes(), refused},
+      {"truncated_in_table", edited_font_4x2([](Bytes& f) { f.resize(600); }), refused},
+      {"one_byte_short_of_table", edited_font_4x2([](Bytes& f) { f.resize(1047); }), refused},
+      {"no_frames_after_table", edited_font_4x2([](Bytes& f) { f.resize(1048); }), refused},
+      {"truncated_in_frame", edited_font_4x2([](Bytes& f) { f.resize(1048 + 20); }), refused},
+      {"frame_header_one_byte_short",
+       edited(one_frame_font(1, 1), [](Bytes& f) { f.resize(1048 + 31); }), refused},
+
+      // Pointers and lengths that lead outside the file.
+      {"pointer_negative", edited_font_4x2([](Bytes& f) { store_le32(&f[pointer_at(9)], -32); }),
+       refused},
+      {"pointer_int32_min",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[pointer_at(3)], INT32_MIN); }), refused},
+      {"pointer_beyond_file",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[pointer_at(200)], 1 << 30); }), refused},
+      // Adding the frame header's size overflows 32 bits.
+      {"pointer_near_int32_max",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[pointer_at(9)], 0x7FFFFFF0); }), refused},
+      {"pointer_header_straddles_end", edited_font_4x2([](Bytes& f) {
+         store_le32(&f[pointer_at(255)], static_cast<std::int32_t>(f.size() - 31));
+       }),
+       refused},
+      {"data_length_beyond_file",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 255) + kDataLength], 1000); }),
+       refused},
+      {"data_length_int32_max",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 4) + kDataLength], INT32_MAX); }),
+       refused},
+      // The last frame's stream becomes one literal run of 127 whose count byte is the only
+      // code byte inside data_length; its pixels run off the end of the file.
+      {"literal_run_beyond_end", edited_font_4x2([](Bytes& f) {
+         const std::size_t stream = frame_at(f, 255) + kDc6FrameHeaderSize;
+         store_le32(&f[stream - 4], 1);
+         f[stream] = 0x7F;
+       }),
+       refused},
+  };
+  return cases;
+}
+
+}  // namespace
+
+Bytes font_4x2() {
+  std::vector<TestFrame> frames;
+  for (int i = 0; i < 256; ++i) {
+    frames.push_back({4, 2, {0x82, 0x02, static_cast<std::uint8_t>(i), 6, 0x80, 0x01, 7, 0x80}});
+  }
+  return assemble_dc6(frames);
+}
+
+const std::vector<Dc6FileCase>& dc6_file_cases() {
+  static const std::vector<Dc6FileCase> cases = make_cases();
+  return cases;
+}

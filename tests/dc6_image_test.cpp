@@ -1,0 +1,106 @@
+// Which files the loader and the font check accept, and what they answer.
+#include "dc6/dc6_image.h"
+
+#include <gtest/gtest.h>
+
+#include "dc6/font_writer.h"
+#include "fuzz/fuzz_paths.h"
+#include "tests/dc6_file_cases.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const char* answer_name(Dc6Answer a) {
+  switch (a) {
+    case Dc6Answer::refused:
+      return "refused";
+    case Dc6Answer::too_large:
+      return "too large";
+    case Dc6Answer::drawn:
+      return "drawn";
+  }
+  return "?";
+}
+
+TEST(CheckDc6Font, AnswersEveryFileOfTheTable) {
+  for (const Dc6FileCase& c : dc6_file_cases()) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << answer_name(c.answer));
+    const Dc6Image image = dc6_image_from_bytes(c.file.data(), c.file.size());
+    ASSERT_TRUE(image.bytes.data);
+    std::int32_t width = -99;
+    std::int32_t height = -99;
+    const bool font = check_dc6_font(image, width, height);
+    EXPECT_EQ(font, c.answer != Dc6Answer::refused);
+    if (!font) continue;
+    EXPECT_EQ(width, c.cell_width);
+    EXPECT_EQ(height, c.cell_height);
+    EXPECT_EQ(sheet_size_fits(width, height), c.answer == Dc6Answer::drawn);
+  }
+}
+
+TEST(CheckDc6Font, EveryPrefixOfAFontIsRefusedUntilOnlyTerminatorBytesAreMissing) {
+  // A font of 256 frames in the order of their glyphs, and one of 40 frames shared by the 256
+  // glyphs and stored in reverse order of use (glyph 0 uses the last), so that a cut removes
+  // frames that early glyphs point to while later glyphs' frames are still whole. Only the
+  // terminator bytes of the last frame in the file lie outside every stream. Whatever a
+  // prefix is, the fuzz target's path through it holds.
+  std::vector<TestFrame> frames;
+  for (int f = 0; f < 40; ++f) {
+    BitmapPtr cell = make_bitmap(3, 4, random_pixels(3 * 4, static_cast<std::uint32_t>(f) + 1));
+    Bytes stream(glyph_runs_capacity(3, 4));
+    stream.resize(encode_glyph_runs(stream.data(), cell.get(), 0, 0, 3, 4) - 3);
+    frames.push_back(TestFrame{3, 4, stream});
+  }
+  std::vector<int> pointers(256);
+  for (int i = 0; i < 256; ++i) pointers[static_cast<std::size_t>(i)] = 39 - i % 40;
+  const Bytes out_of_order = assemble_dc6(frames, pointers);
+
+  for (const Bytes& font : {font_4x2(), out_of_order}) {
+    SCOPED_TRACE(font.size());
+    for (std::size_t n = 0; n <= font.size(); ++n) {
+      const Dc6Image image = dc6_image_from_bytes(font.data(), n);
+      std::int32_t w = 0;
+      std::int32_t h = 0;
+      EXPECT_EQ(check_dc6_font(image, w, h), n + 3 >= font.size()) << n;
+      const char* broken = dc6_font_path(font.data(), n);
+      EXPECT_EQ(broken, nullptr) << n << ": " << broken;
+    }
+  }
+}
+
+TEST(Dc6RunStreamFits, TheLengthRuleDecidesWhatMustLieInsideTheBuffer) {
+  // A literal run whose count byte lies inside data_length is read whole: its pixels must
+  // be in the buffer. Bytes after data_length need not be.
+  const Bytes stream = {0x82, 0x02, 5, 6, 0x80};
+  EXPECT_TRUE(dc6_run_stream_fits(stream.data(), stream.size(), 5));
+  EXPECT_TRUE(dc6_run_stream_fits(stream.data(), 4, 2));   // 0x82, then 0x02 with 5 and 6
+  EXPECT_FALSE(dc6_run_stream_fits(stream.data(), 3, 2));  // the run's 6 is missing
+  EXPECT_TRUE(dc6_run_stream_fits(stream.data(), 0, 0));
+  EXPECT_TRUE(dc6_run_stream_fits(stream.data(), 0, -7));
+  EXPECT_FALSE(dc6_run_stream_fits(stream.data(), 5, 6));
+}
+
+TEST(LoadDc6File, ReadsTheWholeFileOrSaysWhyNot) {
+  ScratchDir dir;
+  const Bytes good = font_4x2();
+  write_file(dir.file("font.dc6"), good);
+  const Dc6Image image = load_dc6_file(dir.file("font.dc6"));
+  ASSERT_TRUE(image.bytes.data);
+  EXPECT_EQ(Bytes(image.bytes.data.get(), image.bytes.data.get() + image.bytes.size), good);
+
+  write_file(dir.file("empty.dc6"), Bytes());
+  const Dc6Image empty = load_dc6_file(dir.file("empty.dc6"));
+  ASSERT_TRUE(empty.bytes.data);
+  EXPECT_EQ(empty.bytes.size, 0u);
+  std::int32_t w = 0, h = 0;
+  EXPECT_FALSE(check_dc6_font(empty, w, h));
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(load_dc6_file(dir.file("missing.dc6")).bytes.data);
+  EXPECT_FALSE(load_dc6_file(dir.path).bytes.data);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "can't open dc6 file \"" + dir.file("missing.dc6") + "\"\ncan't open dc6 file \"" +
+                dir.path + "\"\n");
+}
+
+}  // namespace

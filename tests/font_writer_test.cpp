@@ -1,0 +1,188 @@
+// The font writer: the run streams it writes for single cells, and the layout of whole font
+// files.
+#include "dc6/font_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "dc6/dc6_image.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Encodes the whole of a width x height picture given row by row (top row first).
+Bytes encode_cell(int width, int height, const Bytes& pixels) {
+  BitmapPtr sheet = make_bitmap(width, height, pixels);
+  Bytes out(glyph_runs_capacity(width, height));
+  out.resize(encode_glyph_runs(out.data(), sheet.get(), 0, 0, width, height));
+  return out;
+}
+
+Bytes repeat(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+const Bytes kTerminators = {0xEE, 0xEE, 0xEE};
+
+struct RowCase {
+  const char* name;
+  Bytes row;       // one row, left to right
+  Bytes expected;  // its run stream, end-of-row code included
+};
+
+TEST(EncodeGlyphRuns, CodesOneRowInMaximalRunsCutAt127) {
+  const RowCase cases[] = {
+      {"trailing background is not written", {7, 0, 0, 0}, {0x01, 0x07, 0x80}},
+      {"row without glyph pixels", {0, 0, 0}, {0x80}},
+      {"leading background", {0, 0, 9}, {0x82, 0x01, 0x09, 0x80}},
+      {"alternating", {1, 0, 2, 0, 3}, {0x01, 1, 0x81, 0x01, 2, 0x81, 0x01, 3, 0x80}},
+      {"indices that look like codes stay pixel bytes",
+       {0x80, 0xEE, 0x0A, 0xFF, 0x7F},
+       {0x05, 0x80, 0xEE, 0x0A, 0xFF, 0x7F, 0x80}},
+      {"background run of 127", concat({repeat(127, 0), {4}}), {0xFF, 0x01, 4, 0x80}},
+      {"background run of 128", concat({repeat(128, 0), {4}}), {0xFF, 0x81, 0x01, 4, 0x80}},
+      {"background run of 254", concat({repeat(254, 0), {4}}), {0xFF, 0xFF, 0x01, 4, 0x80}},
+      {"background run of 126", concat({repeat(126, 0), {4}}), {0xFE, 0x01, 4, 0x80}},
+      {"glyph run of 127", repeat(127, 3), concat({{0x7F}, repeat(127, 3), {0x80}})},
+      {"glyph run of 128", repeat(128, 3), concat({{0x7F}, repeat(127, 3), {0x01, 3, 0x80}})},
+      {"glyph run of 300", repeat(300, 3),
+       concat({{0x7F}, repeat(127, 3), {0x7F}, repeat(127, 3), {0x2E}, repeat(46, 3), {0x80}})},
+      {"long background after a glyph, then trailing background",
+       concat({{5}, repeat(200, 0), {6}, repeat(300, 0)}),
+       {0x01, 5, 0xFF, 0xC9, 0x01, 6, 0x80}},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = static_cast<int>(c.row.size());
+    EXPECT_EQ(encode_cell(width, 1, c.row), concat({c.expected, kTerminators}));
+  }
+}
+
+TEST(EncodeGlyphRuns, WritesBottomRowFirst) {
+  // Top row 7 0 0 0, bottom row 0 0 5 6.
+  const Bytes cell = {7, 0, 0, 0, 0, 0, 5, 6};
+  EXPECT_EQ(encode_cell(4, 2, cell),
+            (Bytes{0x82, 0x02, 0x05, 0x06, 0x80, 0x01, 0x07, 0x80, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST(EncodeGlyphRuns, EmptyCellsGiveOnlyRowEndsAndTerminators) {
+  BitmapPtr sheet = make_bitmap(4, 4, Bytes(16, 0));
+  Bytes out(glyph_runs_capacity(4, 4));
+  // Height 0: no rows at all.
+  EXPECT_EQ(
+      Bytes(out.begin(), out.begin() + encode_glyph_runs(out.data(), sheet.get(), 0, 0, 4, 0)),
+      kTerminators);
+  // Width 0: every row is the single end-of-row code.
+  EXPECT_EQ(
+      Bytes(out.begin(), out.begin() + encode_glyph_runs(out.data(), sheet.get(), 1, 1, 0, 3)),
+      (Bytes{0x80, 0x80, 0x80, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST(EncodeGlyphRuns, CodesEachCellFromItsOwnPixelsWithinItsCapacity) {
+  // Cells of 5 x 3 on a sheet full of worst-case alternating pixels: each cell's stream is the
+  // one of the cell cut out on its own, fits the stated capacity, and leaves every byte after
+  // it as it was.
+  const int w = 5, h = 3;
+  const int sheet_w = 16 * w;
+  Bytes pixels(static_cast<std::size_t>(sheet_w) * 16 * h);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = (i % 2) ? 0 : static_cast<std::uint8_t>(1 + i % 250);
+  }
+  BitmapPtr sheet = make_bitmap(sheet_w, 16 * h, pixels);
+  const std::size_t capacity = glyph_runs_capacity(w, h);
+  for (int c = 0; c < 256; ++c) {
+    SCOPED_TRACE(c);
+    const int x = w * (c % 16);
+    const int y = h * (c / 16);
+    Bytes alone;
+    for (int r = 0; r < h; ++r) {
+      const auto row = pixels.begin() + static_cast<long>(y + r) * sheet_w + x;
+      alone.insert(alone.end(), row, row + w);
+    }
+    Bytes out(capacity + 64, 0xAA);
+    const std::size_t n = encode_glyph_runs(out.data(), sheet.get(), x, y, w, h);
+    ASSERT_LE(n, capacity);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(n)), encode_cell(w, h, alone));
+    EXPECT_EQ(Bytes(out.begin() + static_cast<long>(n), out.end()), Bytes(out.size() - n, 0xAA));
+  }
+}
+
+TEST(EncodeGlyphRuns, ACellNotWhollyOnTheSheetWritesNothing) {
+  BitmapPtr sheet = make_bitmap(80, 48, Bytes(80 * 48, 7));
+  const struct { int x, y; } corners[] = {{80 - 2, 0}, {0, -1}, {-1, 0}, {0, 48 - 2}};
+  for (const auto& corner : corners) {
+    SCOPED_TRACE(testing::Message() << corner.x << "," << corner.y);
+    Bytes out(glyph_runs_capacity(5, 3), 0xAA);
+    EXPECT_EQ(encode_glyph_runs(out.data(), sheet.get(), corner.x, corner.y, 5, 3), 0u);
+    EXPECT_EQ(out, Bytes(out.size(), 0xAA));
+  }
+}
+
+TEST(BuildDc6Font, AllBackgroundSheetHasTheFixedLayout) {
+  BitmapPtr sheet = make_bitmap(128, 256, Bytes(128 * 256, 0));
+  const Bytes file = font_bytes_of(sheet.get(), 8, 16);
+  const std::size_t frame_size = 32 + 16 + 3;
+  ASSERT_EQ(file.size(), 24 + 4 * 256 + frame_size * 256);
+  EXPECT_EQ(
+      Bytes(file.begin(), file.begin() + 24),
+      (Bytes{6, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 1, 0, 0, 0, 0, 1, 0, 0}));
+  for (std::size_t b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const std::size_t at = 1048 + frame_size * b;
+    ASSERT_EQ(load_le32(&file[24 + 4 * b]), static_cast<std::int32_t>(at));
+    EXPECT_EQ(load_le32(&file[at + 0]), 0);                                            // reserved_a
+    EXPECT_EQ(load_le32(&file[at + 4]), 8);                                            // width
+    EXPECT_EQ(load_le32(&file[at + 8]), 16);                                           // height
+    EXPECT_EQ(load_le32(&file[at + 12]), 0);                                           // offset_x
+    EXPECT_EQ(load_le32(&file[at + 16]), 0);                                           // offset_y
+    EXPECT_EQ(load_le32(&file[at + 20]), 0);                                           // reserved_b
+    EXPECT_EQ(load_le32(&file[at + 24]), static_cast<std::int32_t>(at + frame_size));  // next frame
+    EXPECT_EQ(load_le32(&file[at + 28]), 16);  // data_length
+    EXPECT_EQ(Bytes(file.begin() + at + 32, file.begin() + at + frame_size),
+              concat({repeat(16, 0x80), kTerminators}));
+  }
+}
+
+TEST(BuildDc6Font, EachGlyphComesFromItsCell) {
+  // Glyph 17 of an 8 x 16 font is the cell at (8, 16): mark its bottom-left pixel only.
+  Bytes pixels(128 * 256, 0);
+  pixels[static_cast<std::size_t>(16 + 15) * 128 + 8] = 42;
+  BitmapPtr sheet = make_bitmap(128, 256, pixels);
+  const Bytes file = font_bytes_of(sheet.get(), 8, 16);
+  const std::size_t at = static_cast<std::size_t>(load_le32(&file[24 + 4 * 17]));
+  EXPECT_EQ(load_le32(&file[at + 28]), 2 + 16);
+  EXPECT_EQ(Bytes(file.begin() + at + 32, file.begin() + at + 35), (Bytes{0x01, 42, 0x80}));
+  // Every other glyph is empty.
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (b == 17) continue;
+    EXPECT_EQ(load_le32(&file[static_cast<std::size_t>(load_le32(&file[24 + 4 * b])) + 28]), 16)
+        << b;
+  }
+}
+
+TEST(BuildDc6Font, WrittenFontsPassTheCheckWithTheirCellSize) {
+  const struct { int w, h; } sizes[] = {{1, 1}, {3, 5}, {8, 16}, {13, 7}, {130, 2}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
+    BitmapPtr sheet =
+        make_bitmap(16 * s.w, 16 * s.h,
+                    random_pixels(static_cast<std::size_t>(256) * s.w * s.h, s.w * 31 + s.h));
+    const Dc6Image font = build_dc6_font(sheet.get(), s.w, s.h);
+    std::int32_t w = 0, h = 0;
+    ASSERT_TRUE(check_dc6_font(font, w, h));
+    EXPECT_EQ(w, s.w);
+    EXPECT_EQ(h, s.h);
+  }
+}
+
+TEST(BuildDc6Font, RefusesCellsLargerThanTheSheet) {
+  BitmapPtr sheet = make_bitmap(16, 16, Bytes(256, 0));
+  EXPECT_FALSE(build_dc6_font(sheet.get(), 2, 1).bytes.data);
+  EXPECT_FALSE(build_dc6_font(sheet.get(), 1, 2).bytes.data);
+  EXPECT_TRUE(build_dc6_font(sheet.get(), 1, 1).bytes.data);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The seed corpora the fuzz targets start from, fuzz/corpus/<kind>/: for "dc6" and "pcx" the
+// files of the DC6 and PCX tables (dc6_file_cases.h, pcx_file_cases.h; not the large ones),
+// for "round_trip" inputs that shape sheets of a few cell sizes (see round_trip_path). The
+// files in the tree are written by write_fuzz_seeds, and FuzzSeeds.AreTheTablesFiles keeps
+// them equal to these.
+#ifndef DEDEVUZ_TESTS_FUZZ_SEEDS_H
+#define DEDEVUZ_TESTS_FUZZ_SEEDS_H
+
+#include <string>
+#include <vector>
+
+#include "tests/plain_codecs.h"
+
+struct SeedFile {
+  std::string name;
+  Bytes bytes;
+};
+
+extern const char* const kSeedKinds[3];  // "dc6", "pcx", "round_trip"
+
+// The seeds of one kind (the graphics library must have been started).
+std::vector<SeedFile> fuzz_seeds(const std::string& kind);
+
+#endif  // DEDEVUZ_TESTS_FUZZ_SEEDS_H

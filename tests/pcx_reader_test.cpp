@@ -1,0 +1,110 @@
+// What the PCX reader gives back for each form the pre-check passes: through the graphics
+// library for the one form it reads as stored, through the index decoder for the others.
+#include "driver/pcx_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/pcx_form.h"
+#include "driver/pcx_index_decoder.h"
+#include "tests/pcx_file_cases.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const Bytes kPalette(768, 9);
+
+TEST(DecodePcxBytes, GivesTheIndicesOfEveryForm) {
+  // An odd width, padding bits set (they must be ignored) and, in a second round, two spare
+  // bytes per plane line; an offset window in the third.
+  for (const IndexForm& l : kIndexForms) {
+    for (const bool run_length : {true, false}) {
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message()
+                     << l.bits << " bits, " << l.planes << " planes, "
+                     << (run_length ? "run-length" : "stored") << ", round " << round);
+        const int width = 13;
+        const int height = 5;
+        const int spare = round == 1 ? 2 : 0;
+        const PcxLayout layout{l.bits, l.planes, run_length, (width * l.bits + 7) / 8 + spare,
+                               0xFF};
+        const Bytes pixels = pixels_for_form(
+            l, width * height, static_cast<std::uint32_t>(l.bits * 10 + l.planes), 30);
+        Bytes file = make_pcx_form(width, height, pixels, layout, kPalette);
+        if (round == 2) {
+          put_le16(file, kPcxXMinOffset, 300);
+          put_le16(file, kPcxXMaxOffset, 300 + width - 1);
+          put_le16(file, kPcxYMinOffset, 7);
+          put_le16(file, kPcxYMaxOffset, 7 + height - 1);
+        }
+        const PcxForm form = check_pcx_bytes(file.data(), file.size());
+        ASSERT_EQ(form.kind, PcxKind::indexed);
+        BitmapPtr picture = decode_pcx_bytes(file.data(), file.size(), form);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->w, width);
+        EXPECT_EQ(picture->h, height);
+        EXPECT_EQ(bitmap_pixels(picture.get()), pixels);
+        if (read_by_library(form)) {
+          // The one form both read: the index decoder gives what the library gives.
+          BitmapPtr own = decode_pcx_indices(file.data(), file.size(), form);
+          ASSERT_TRUE(own);
+          EXPECT_EQ(bitmap_pixels(own.get()), pixels);
+        }
+      }
+    }
+  }
+}
+
+TEST(DecodePcxBytes, ReadsBitsFromTheTopOfEachByteAndPlanesAsLowBitsFirst) {
+  // Bytes written out by hand, so that the order of bits and planes is not taken from the
+  // tests' own encoder.
+  const struct {
+    const char* name;
+    int bits;
+    int planes;
+    int width;
+    Bytes line;  // one line, stored
+    Bytes pixels;
+  } cases[] = {
+      {"1 bit", 1, 1, 10, {0x80, 0x40, 0xFF, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"2 bits", 2, 1, 5, {0x1B, 0xC0}, {0, 1, 2, 3, 3}},
+      {"4 bits", 4, 1, 3, {0x12, 0xF0}, {1, 2, 15}},
+      {"1 bit, 2 planes", 1, 2, 3, {0xA0, 0x60}, {1, 2, 3}},
+      {"1 bit, 3 planes", 1, 3, 4, {0x80, 0x40, 0x30}, {1, 2, 4, 4}},
+      {"1 bit, 4 planes", 1, 4, 4, {0x90, 0x50, 0x30, 0xF0}, {9, 2 + 8, 4 + 8, 1 + 2 + 4 + 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes file = make_pcx_form(
+        c.width, 1, Bytes(static_cast<std::size_t>(c.width), 0),
+        PcxLayout{c.bits, c.planes, false, static_cast<int>(c.line.size()) / c.planes});
+    file.resize(kPcxHeaderSize);
+    file.insert(file.end(), c.line.begin(), c.line.end());
+    const PcxForm form = check_pcx_bytes(file.data(), file.size());
+    ASSERT_EQ(form.kind, PcxKind::indexed);
+    BitmapPtr picture = decode_pcx_bytes(file.data(), file.size(), form);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(bitmap_pixels(picture.get()), c.pixels);
+    EXPECT_EQ(decode_pcx(file).pixels, c.pixels);  // the tests' own decoder reads them alike
+  }
+}
+
+TEST(DecodePcxBytes, RunsGoOnFromOnePlaneIntoTheNext) {
+  // 1 bit in 4 planes of 2 bytes, 10 pixels: line 0 is 01 | 02 x 6 | 03 (a run from plane 0
+  // to plane 3), so plane 0 is 01 02, planes 1 and 2 are 02 02, plane 3 is 02 03; line 1 is
+  // 04 x 8. Runs of no byte come first and add nothing.
+  Bytes file = make_pcx_form(10, 2, Bytes(20, 0), PcxLayout{1, 4, true, 2});
+  file.resize(kPcxHeaderSize);
+  file.insert(file.end(), {0xC0, 0x55, 0x01, 0xC6, 0x02, 0x03, 0xC0, 0x77, 0xC8, 0x04});
+  const PcxForm form = check_pcx_bytes(file.data(), file.size());
+  ASSERT_EQ(form.kind, PcxKind::indexed);
+  BitmapPtr picture = decode_pcx_bytes(file.data(), file.size(), form);
+  ASSERT_TRUE(picture);
+  Bytes expected(20, 0);
+  expected[6] = 2 + 4 + 8;  // bit 1 of byte 0 in planes 1 to 3
+  expected[7] = 1;          // bit 0 of byte 0 in plane 0 (0x03's bits lie in the padding)
+  expected[10 + 5] = 15;    // bit 2 of byte 0 in every plane
+  EXPECT_EQ(bitmap_pixels(picture.get()), expected);
+  EXPECT_EQ(decode_pcx(file).pixels, expected);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The tests' own coders of both formats, written the plain way from the layouts in
+// dc6/dc6_format.h and driver/pcx_format.h, so that what the program writes and reads is never
+// judged by the code under test. The fuzz targets check the project's decoders against them too.
+#ifndef DEDEVUZ_TESTS_PLAIN_CODECS_H
+#define DEDEVUZ_TESTS_PLAIN_CODECS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A 16-bit field of a PCX header (the program itself never writes one: the library does).
+void put_le16(Bytes& b, std::size_t at, int v);
+
+// How make_pcx_form stores a picture of palette indices.
+struct PcxLayout {
+  int bits = 8;              // bits per pixel in each plane: 1, 2, 4 or 8
+  int planes = 1;            // plane p holds bits p * bits and up of each index
+  bool run_length = true;    // false: encoding byte 0, the lines stored as they are
+  int bytes_per_line = 0;    // of one plane; 0 for the least even count that holds the width
+  std::uint8_t padding = 0;  // the value of the bits after the width in each plane line
+};
+
+// A PCX picture of `pixels` (row by row) in the given layout, with `palette_rgb` (768 bytes,
+// red-green-blue) appended after the 0x0C marker when not empty. Runs never cross a line end.
+Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout& layout,
+                    const Bytes& palette_rgb = Bytes());
+// The same, 8 bits in one plane, run-length coded.
+Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb = Bytes());
+
+struct DecodedPcx {
+  bool ok = false;
+  int width = 0;
+  int height = 0;
+  int bits = 0;
+  int planes = 0;
+  bool run_length = false;
+  Bytes pixels;   // the indices, row by row, width * height
+  Bytes palette;  // 768 bytes red-green-blue from the trailing palette, empty if none
+};
+// Decodes a PCX picture of palette indices (1, 2, 4 or 8 bits per plane, as many planes as
+// fit in 8 bits; stored or run-length coded) the plain way. When the file ends in a palette
+// (0x0C 769 bytes before the end, after the header), the picture data ends before it. Not ok
+// for other forms, data that ends early, or a run that crosses the end of a line.
+DecodedPcx decode_pcx(const Bytes& file);
+
+// A DC6 file assembled by the tests themselves: header, pointer table, then one frame per
+// entry of `frames` (each a width, a height and a run stream; data_length is the stream's
+// size unless `data_length` is set), followed by the three terminator bytes. `pointers`
+// gives each of the 256 glyphs its frame index; empty means glyph i uses frame i.
+struct TestFrame {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  Bytes stream;
+  bool has_data_length = false;
+  std::int32_t data_length = 0;
+};
+Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>& pointers = {});
+
+// The pixels of a font's 16 x 16 sheet, decoded the plain way from the file's bytes
+// (bottom row first, clipped at the sheet's edges); empty when a frame lies outside the file.
+Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_height);
+
+#endif  // DEDEVUZ_TESTS_PLAIN_CODECS_H
