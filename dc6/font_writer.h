@@ -22,8 +22,7 @@ std::size_t encode_glyph_runs(std::uint8_t* out, const GlyphSheet* sheet, std::i
 // The whole DC6 font of a sheet of 16 x 16 cells of cell_width x cell_height pixels, in
 // memory. No data when the sheet is smaller than its cells say, when memory runs out, or
 // when the file would be too large for its 32-bit offsets.
-Dc6Image build_dc6_font(const GlyphSheet* sheet, std::int32_t cell_width,
-                        std::int32_t cell_height);
+Dc6Image build_dc6_font(const GlyphSheet* sheet, std::int32_t cell_width, std::int32_t cell_height);
 
 // Builds the font and writes it under `output_name`, replacing any file there only once the
 // new one is complete. True when the font was written completely; writes no message.
