@@ -11,7 +11,7 @@ timeout=${FUZZ_TIMEOUT:-10}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVUZ_FUZZ=ON -DDEDEVUZ_TESTS=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVUZ_FUZZ=ON -DDEDEVUZ_TESTS=OFF -DDEDEVUZ_WERROR=ON
 cmake --build build-fuzz -j "$jobs" --target dc6_font_fuzzer pcx_sheet_fuzzer round_trip_fuzzer
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dedevuz-fuzz-XXXXXX")
