@@ -20,6 +20,14 @@ namespace {
 constexpr const char* kUsage =
     "\n=== DEDEVUZ === dc6 font <-> pcx glyph sheet ===\n\n   syntaxe : dedevuz <filename>";
 
+// True, after saying so on standard error, when writing the output would replace the input:
+// a.dc6.pcx names its own sheet, and on a file system that ignores case so does A.DC6.PCX.
+bool refuses_to_replace_input(const std::string& input_name, const std::string& output_name) {
+  if (!output_is_input(input_name, output_name)) return false;
+  std::fprintf(stderr, "can't write %s: it is the input file\n", output_name.c_str());
+  return true;
+}
+
 }  // namespace
 
 bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
@@ -32,10 +40,7 @@ bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
 int run_sheet_to_font(const std::string& input_name) {
   const std::string output_name = make_output_name(input_name, ".dc6");
   const char* input = input_name.c_str();
-  if (output_is_input(input_name, output_name)) {
-    std::fprintf(stderr, "can't write %s: it is the input file\n", output_name.c_str());
-    return 1;
-  }
+  if (refuses_to_replace_input(input_name, output_name)) return 1;
 
   OwnedBytes file;
   long file_size = 0;
@@ -88,11 +93,7 @@ int run_font_to_sheet(const std::string& input_name, const char* program_path) {
   if (load_palette_file(palette_path_for_program(program_path), palette) != 0) return 1;
 
   const std::string output_name = make_output_name(input_name, ".pcx");
-  // a.dc6.pcx names its own sheet; on a file system that ignores case, so does A.DC6.PCX.
-  if (output_is_input(input_name, output_name)) {
-    std::fprintf(stderr, "can't write %s: it is the input file\n", output_name.c_str());
-    return 1;
-  }
+  if (refuses_to_replace_input(input_name, output_name)) return 1;
 
   Dc6Image image = load_dc6_file(input_name);
   if (!image.bytes.data) return 0;
