@@ -107,7 +107,7 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
   // Where the system does not name the running executable (no /proc, as in some chroots and
   // containers), it is found from argument 0 as a shell finds a command. A palette file in
   // the current directory is never taken instead.
-  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  if (!can_hide_proc()) GTEST_SKIP() << "hiding /proc needs root and a mount namespace";
   if (kUnderSanitizer) GTEST_SKIP() << "the sanitizer's runtime needs /proc";
   FontRun f;
   write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));

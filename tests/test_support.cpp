@@ -73,9 +73,14 @@ long resident_high_water_kb(pid_t pid) {
 // In the child, before the program starts: a mount namespace of its own in which an empty
 // file system covers /proc.
 bool hide_proc() {
-  return unshare(CLONE_NEWNS) == 0 &&
-         mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") == 0;
+  if (unshare(CLONE_NEWNS) != 0) return false;
+  // Nothing mounted here may reach the namespace the test runs in. Inside a chroot "/" is
+  // not a mount point and cannot be made private; /proc, mounted there, can.
+  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 &&
+      mount("none", "/proc", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return false;
+  }
+  return mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") == 0;
 }
 
 [[noreturn]] void exec_in_child(const std::string& cwd, const std::vector<std::string>& args,
@@ -139,6 +144,13 @@ int wait_traced(pid_t pid, long& peak_kb) {
 }
 
 }  // namespace
+
+bool can_hide_proc() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(hide_proc() ? 0 : 1);
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
                       const std::string& program, const RunOptions& options) {

@@ -58,6 +58,10 @@ struct RunOptions {
   std::function<void(pid_t)> while_running;
 };
 
+// True when a run can be given a /proc that shows nothing (RunOptions::hide_proc): root, and a
+// mount namespace of its own.
+bool can_hide_proc();
+
 // Runs `program` with `args` (argument 0 is the program path) in `cwd`, with standard
 // streams on /dev/null, and reads the two message files there.
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
