@@ -1,10 +1,8 @@
 #include "driver/palette_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <memory>
 
 #include "files/descriptor.h"
+#include "files/whole_file.h"
 
 namespace {
 
@@ -79,24 +78,15 @@ std::string palette_path_for_program(const char* program_path) {
 
 int load_palette_file(const std::string& path, PALETTE palette) {
   const char* shown = path.empty() ? kPaletteFileName : path.c_str();
-  // O_NONBLOCK: a FIFO under the palette's name must not hold the run; only a regular file
-  // is a palette.
-  const Descriptor file{
-      path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  struct stat info;
-  if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // A FIFO under the palette's name must not hold the run; only a regular file is a palette.
+  long size = 0;
+  const Descriptor file{path.empty() ? -1 : open_regular_file(path, size)};
+  if (file.fd < 0) {
     std::fprintf(stderr, "can't open palette file \"%s\"\n", shown);
     return 1;
   }
   unsigned char bytes[kPaletteFileSize];
-  std::size_t done = 0;
-  while (done < sizeof bytes) {
-    const ssize_t n = read(file.fd, bytes + done, sizeof bytes - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  if (done != sizeof bytes) {
+  if (read_up_to(file.fd, bytes, sizeof bytes) != sizeof bytes) {
     // A short file would leave channels unset, and the PCX writer indexes a 64-entry
     // table with each channel.
     std::fprintf(stderr, "can't read palette file \"%s\"\n", shown);

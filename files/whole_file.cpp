@@ -5,28 +5,45 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "files/descriptor.h"
 
-ReadResult read_whole_file(const std::string& path, OwnedBytes& out, long& file_size) {
-  file_size = 0;
+int open_regular_file(const std::string& path, long& size) {
+  size = 0;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever. It
-  // changes nothing for the regular files that are read.
-  const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (file.fd < 0) return ReadResult::cannot_open;
+  // changes nothing for a regular file.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
   struct stat info;
-  if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadResult::cannot_open;
-  file_size = static_cast<long>(info.st_size);
-  const auto size = static_cast<std::size_t>(info.st_size);
-  OwnedBytes block;
-  if (!reserve_bytes(block, size)) return ReadResult::no_memory;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  size = static_cast<long>(info.st_size);
+  return fd;
+}
+
+std::size_t read_up_to(int fd, void* out, std::size_t size) {
+  auto* p = static_cast<std::uint8_t*>(out);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = read(file.fd, block.data.get() + done, size - done);
+    const ssize_t n = read(fd, p + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return ReadResult::cannot_open;  // error, or the file shrank under us
+    if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+  return done;
+}
+
+ReadResult read_whole_file(const std::string& path, OwnedBytes& out, long& file_size) {
+  const Descriptor file{open_regular_file(path, file_size)};
+  if (file.fd < 0) return ReadResult::cannot_open;
+  const auto size = static_cast<std::size_t>(file_size);
+  OwnedBytes block;
+  if (!reserve_bytes(block, size)) return ReadResult::no_memory;
+  // Fewer bytes than the size: an error, or the file shrank under us.
+  if (read_up_to(file.fd, block.data.get(), size) != size) return ReadResult::cannot_open;
   block.size = size;
   out = std::move(block);
   return ReadResult::ok;

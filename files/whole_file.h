@@ -2,6 +2,7 @@
 #ifndef DEDEVUZ_FILES_WHOLE_FILE_H
 #define DEDEVUZ_FILES_WHOLE_FILE_H
 
+#include <cstddef>
 #include <string>
 
 #include "files/owned_bytes.h"
@@ -11,6 +12,14 @@ enum class ReadResult {
   cannot_open,  // missing, unreadable, not a regular file, or not read in full
   no_memory,    // the file is there but a block of its size cannot be had
 };
+
+// A read-only descriptor of the regular file at `path`, opened without waiting on a FIFO or a
+// device; -1 when it cannot be opened or is not a regular file. `size` receives its size.
+int open_regular_file(const std::string& path, long& size);
+
+// Reads up to `size` bytes into `out`, as many as the file gives before its end or an error;
+// answers how many were read.
+std::size_t read_up_to(int fd, void* out, std::size_t size);
 
 // Reads the whole regular file at `path` into `out` (sized exactly to the file), without
 // waiting on a FIFO or a device. `file_size` receives the file's size as soon as it is known.
