@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "bench/glyph_like_sheet.h"
-#include "dc6/font_renderer.h"
-#include "dc6/font_writer.h"
+#include "dc6/dc6_encoder.h"
+#include "dc6/dc6_renderer.h"
 #include "driver/graphics.h"
-#include "driver/pcx_form.h"
-#include "driver/pcx_reader.h"
-#include "driver/pcx_writer.h"
+#include "pcx/pcx_check.h"
+#include "pcx/pcx_decoder.h"
+#include "pcx/pcx_encoder.h"
 
 namespace {
 
@@ -143,26 +143,25 @@ void BM_EncodeSheetPcx(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
 }
 
-void BM_DecodePcxBytes(benchmark::State& state) {
+void BM_ReadPcxPicture(benchmark::State& state) {
   const Fixture& f = fixture_for(static_cast<std::int32_t>(state.range(0)),
                                  static_cast<std::int32_t>(state.range(1)));
-  const PcxForm form = check_pcx_bytes(f.pcx.data.get(), f.pcx.size);
   for (auto _ : state) {
-    BitmapPtr picture = decode_pcx_bytes(f.pcx.data.get(), f.pcx.size, form);
-    if (!picture) {
-      state.SkipWithError("decode_pcx_bytes failed");
+    const PcxPicture picture = read_pcx_picture(f.pcx.data.get(), f.pcx.size);
+    if (!picture.indices) {
+      state.SkipWithError("read_pcx_picture failed");
       break;
     }
-    benchmark::DoNotOptimize(picture.get());
+    benchmark::DoNotOptimize(picture.indices.get());
   }
   state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
 }
 
-void BM_CheckPcxBytes(benchmark::State& state) {
+void BM_CheckPcxHeader(benchmark::State& state) {
   const Fixture& f = fixture_for(static_cast<std::int32_t>(state.range(0)),
                                  static_cast<std::int32_t>(state.range(1)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(check_pcx_bytes(f.pcx.data.get(), f.pcx.size));
+    benchmark::DoNotOptimize(check_pcx_header(f.pcx.data.get(), f.pcx.size));
   }
   state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
 }
@@ -178,8 +177,8 @@ BENCHMARK(BM_BuildDc6Font)->Apply(cell_sizes);
 BENCHMARK(BM_Dc6FontToSheet)->Apply(cell_sizes);
 BENCHMARK(BM_DecodeDc6Frames)->Apply(cell_sizes);
 BENCHMARK(BM_EncodeSheetPcx)->Apply(cell_sizes);
-BENCHMARK(BM_DecodePcxBytes)->Apply(cell_sizes);
-BENCHMARK(BM_CheckPcxBytes)->Apply(cell_sizes);
+BENCHMARK(BM_ReadPcxPicture)->Apply(cell_sizes);
+BENCHMARK(BM_CheckPcxHeader)->Apply(cell_sizes);
 
 }  // namespace
 

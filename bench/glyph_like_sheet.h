@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dc6/glyph_sheet.h"
+#include "common/glyph_sheet.h"
 
 // A new 8-bit sheet of 16 x 16 cells of cell_width x cell_height pixels. Each cell row
 // alternates background runs of 1 to 20 pixels and glyph runs of 1 to 13 pixels (indices 1

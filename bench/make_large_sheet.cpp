@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "bench/glyph_like_sheet.h"
-#include "dc6/font_writer.h"
+#include "dc6/dc6_encoder.h"
 #include "driver/graphics.h"
-#include "driver/pcx_writer.h"
+#include "driver/run_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5 && argc != 7) {

@@ -40,12 +40,32 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/byte_order.h"
+
 constexpr std::size_t kDc6HeaderSize = 24;
 constexpr std::size_t kDc6FrameCount = 256;
 constexpr std::size_t kDc6PointerTableOffset = kDc6HeaderSize;
 constexpr std::size_t kDc6FirstFrameOffset = kDc6PointerTableOffset + 4 * kDc6FrameCount;  // 1048
 constexpr std::size_t kDc6FrameHeaderSize = 32;
 constexpr std::size_t kDc6TerminatorSize = 3;
+
+// Dc6Header field offsets.
+constexpr std::size_t kDc6FixedAOffset = 0;
+constexpr std::size_t kDc6FixedBOffset = 4;
+constexpr std::size_t kDc6FixedCOffset = 8;
+constexpr std::size_t kDc6FixedFillOffset = 12;
+constexpr std::size_t kDc6DirectionCountOffset = 16;
+constexpr std::size_t kDc6FramesPerDirectionOffset = 20;
+
+// Dc6FrameHeader field offsets, within the frame.
+constexpr std::size_t kDc6ReservedAOffset = 0;
+constexpr std::size_t kDc6WidthOffset = 4;
+constexpr std::size_t kDc6HeightOffset = 8;
+constexpr std::size_t kDc6OffsetXOffset = 12;
+constexpr std::size_t kDc6OffsetYOffset = 16;
+constexpr std::size_t kDc6ReservedBOffset = 20;
+constexpr std::size_t kDc6NextFrameOffset = 24;
+constexpr std::size_t kDc6DataLengthOffset = 28;
 
 constexpr std::uint8_t kDc6EndOfRow = 0x80;  // 1000 0000
 constexpr std::uint8_t kDc6SkipFlag = 0x80;  // 1nnn nnnn with n >= 1: skip n pixels
@@ -75,64 +95,50 @@ struct Dc6FrameHeader {
 // The values every file written by this program carries.
 constexpr Dc6Header kDc6FontHeader = {6, 1, 0, {0xEE, 0xEE, 0xEE, 0xEE}, 1, 256};
 
-inline std::int32_t load_le32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-inline void store_le32(std::uint8_t* p, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
 // The caller has made sure that kDc6HeaderSize bytes lie at p.
 inline Dc6Header read_dc6_header(const std::uint8_t* p) {
   Dc6Header h;
-  h.fixed_a = load_le32(p);
-  h.fixed_b = load_le32(p + 4);
-  h.fixed_c = load_le32(p + 8);
-  for (int i = 0; i < 4; ++i) h.fixed_fill[i] = p[12 + i];
-  h.direction_count = load_le32(p + 16);
-  h.frames_per_direction = load_le32(p + 20);
+  h.fixed_a = load_le32(p + kDc6FixedAOffset);
+  h.fixed_b = load_le32(p + kDc6FixedBOffset);
+  h.fixed_c = load_le32(p + kDc6FixedCOffset);
+  for (std::size_t i = 0; i < 4; ++i) h.fixed_fill[i] = p[kDc6FixedFillOffset + i];
+  h.direction_count = load_le32(p + kDc6DirectionCountOffset);
+  h.frames_per_direction = load_le32(p + kDc6FramesPerDirectionOffset);
   return h;
 }
 
 inline void write_dc6_header(std::uint8_t* p, const Dc6Header& h) {
-  store_le32(p, h.fixed_a);
-  store_le32(p + 4, h.fixed_b);
-  store_le32(p + 8, h.fixed_c);
-  for (int i = 0; i < 4; ++i) p[12 + i] = h.fixed_fill[i];
-  store_le32(p + 16, h.direction_count);
-  store_le32(p + 20, h.frames_per_direction);
+  store_le32(p + kDc6FixedAOffset, h.fixed_a);
+  store_le32(p + kDc6FixedBOffset, h.fixed_b);
+  store_le32(p + kDc6FixedCOffset, h.fixed_c);
+  for (std::size_t i = 0; i < 4; ++i) p[kDc6FixedFillOffset + i] = h.fixed_fill[i];
+  store_le32(p + kDc6DirectionCountOffset, h.direction_count);
+  store_le32(p + kDc6FramesPerDirectionOffset, h.frames_per_direction);
 }
 
 // The caller has made sure that kDc6FrameHeaderSize bytes lie at p.
 inline Dc6FrameHeader read_dc6_frame_header(const std::uint8_t* p) {
   Dc6FrameHeader f;
-  f.reserved_a = load_le32(p);
-  f.width = load_le32(p + 4);
-  f.height = load_le32(p + 8);
-  f.offset_x = load_le32(p + 12);
-  f.offset_y = load_le32(p + 16);
-  f.reserved_b = load_le32(p + 20);
-  f.next_frame_offset = load_le32(p + 24);
-  f.data_length = load_le32(p + 28);
+  f.reserved_a = load_le32(p + kDc6ReservedAOffset);
+  f.width = load_le32(p + kDc6WidthOffset);
+  f.height = load_le32(p + kDc6HeightOffset);
+  f.offset_x = load_le32(p + kDc6OffsetXOffset);
+  f.offset_y = load_le32(p + kDc6OffsetYOffset);
+  f.reserved_b = load_le32(p + kDc6ReservedBOffset);
+  f.next_frame_offset = load_le32(p + kDc6NextFrameOffset);
+  f.data_length = load_le32(p + kDc6DataLengthOffset);
   return f;
 }
 
 inline void write_dc6_frame_header(std::uint8_t* p, const Dc6FrameHeader& f) {
-  store_le32(p, f.reserved_a);
-  store_le32(p + 4, f.width);
-  store_le32(p + 8, f.height);
-  store_le32(p + 12, f.offset_x);
-  store_le32(p + 16, f.offset_y);
-  store_le32(p + 20, f.reserved_b);
-  store_le32(p + 24, f.next_frame_offset);
-  store_le32(p + 28, f.data_length);
+  store_le32(p + kDc6ReservedAOffset, f.reserved_a);
+  store_le32(p + kDc6WidthOffset, f.width);
+  store_le32(p + kDc6HeightOffset, f.height);
+  store_le32(p + kDc6OffsetXOffset, f.offset_x);
+  store_le32(p + kDc6OffsetYOffset, f.offset_y);
+  store_le32(p + kDc6ReservedBOffset, f.reserved_b);
+  store_le32(p + kDc6NextFrameOffset, f.next_frame_offset);
+  store_le32(p + kDc6DataLengthOffset, f.data_length);
 }
 
 #endif  // DEDEVUZ_DC6_DC6_FORMAT_H

@@ -1,18 +1,18 @@
-// The two directions of a run and every message they write, and the choice between them.
+// The two directions of a run, and the choice between them.
 #ifndef DEDEVUZ_DRIVER_CONVERSION_RUNS_H
 #define DEDEVUZ_DRIVER_CONVERSION_RUNS_H
 
 #include <cstdint>
 #include <string>
 
-#include "dc6/glyph_sheet.h"
+#include "common/glyph_sheet.h"
 
 // Stores the picture's width / 16 and height / 16 in the outputs and answers whether both
 // sides are multiples of 16.
 bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
                       std::int32_t& cell_height);
 
-// PCX glyph sheet to DC6 font; every message goes to standard output or standard error.
+// PCX glyph sheet to DC6 font.
 int run_sheet_to_font(const std::string& input_name);
 
 // DC6 font to PCX glyph sheet, coloured from the palette file beside the executable.

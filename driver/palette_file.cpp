@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "driver/messages.h"
 #include "files/descriptor.h"
 #include "files/whole_file.h"
 
@@ -82,14 +82,14 @@ int load_palette_file(const std::string& path, PALETTE palette) {
   long size = 0;
   const Descriptor file{path.empty() ? -1 : open_regular_file(path, size)};
   if (file.fd < 0) {
-    std::fprintf(stderr, "can't open palette file \"%s\"\n", shown);
+    say_cannot_open_palette(shown);
     return 1;
   }
-  unsigned char bytes[kPaletteFileSize];
+  unsigned char bytes[kPaletteBytes];
   if (read_up_to(file.fd, bytes, sizeof bytes) != sizeof bytes) {
     // A short file would leave channels unset, and the PCX writer indexes a 64-entry
     // table with each channel.
-    std::fprintf(stderr, "can't read palette file \"%s\"\n", shown);
+    say_cannot_read_palette(shown);
     return 1;
   }
   for (int i = 0; i < PAL_SIZE; ++i) {

@@ -8,8 +8,9 @@
 
 #include <string>
 
+#include "common/glyph_sheet.h"
+
 constexpr const char* kPaletteFileName = "act1.dat";
-constexpr int kPaletteFileSize = 768;
 
 // The palette file's path: "act1.dat" in the directory of the running executable, links
 // resolved. The system names the executable where it can; otherwise it is found from

@@ -42,7 +42,7 @@ void install_cleanup_handlers() {
     struct sigaction action = {};
     action.sa_handler = remove_pending_temp_and_die;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigaction(signal_number, &action, nullptr);
   }
 }

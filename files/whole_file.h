@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "files/owned_bytes.h"
+#include "common/owned_bytes.h"
 
 enum class ReadResult {
   ok,

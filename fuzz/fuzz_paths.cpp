@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dc6/dc6_image.h"
-#include "dc6/font_renderer.h"
-#include "dc6/font_writer.h"
-#include "dc6/glyph_sheet.h"
+#include "common/glyph_sheet.h"
+#include "dc6/dc6_check.h"
+#include "dc6/dc6_encoder.h"
+#include "dc6/dc6_renderer.h"
 #include "driver/conversion_runs.h"
-#include "driver/pcx_form.h"
-#include "driver/pcx_format.h"
-#include "driver/pcx_index_decoder.h"
-#include "driver/pcx_reader.h"
-#include "driver/pcx_writer.h"
+#include "pcx/pcx_check.h"
+#include "pcx/pcx_decoder.h"
+#include "pcx/pcx_encoder.h"
+#include "pcx/pcx_format.h"
 #include "tests/plain_codecs.h"
 
 namespace {
@@ -39,13 +38,13 @@ bool same_pixels(const GlyphSheet* bitmap, const Bytes& rows) {
 
 // Checks the decoded `picture` against the tests' plain decoding of the same bytes. The
 // library is not built with the sanitizers, so this is what shows that it read only what the
-// pre-check let through (the plain decoder stops where the data must end: at the end of the
-// file, or before a trailing palette); for the other forms it checks the index decoder by
-// another way of reading. Null when they agree.
+// reader's walk let through (the plain decoder stops where the data must end: at the end of
+// the file, or before a trailing palette); for the other forms it checks the reader's own
+// decoder by another way of reading. Null when they agree.
 const char* differs_from_plain_decoding(const GlyphSheet* picture, const std::uint8_t* data,
                                         std::size_t size) {
   const DecodedPcx plain = decode_pcx(Bytes(data, data + size));
-  if (!plain.ok) return "the pre-check passed data that ends early or a run across a line's end";
+  if (!plain.ok) return "data that ends early or a run across a line's end was read";
   if (!same_pixels(picture, plain.pixels)) return "a decoder gave other pixels than the data holds";
   return nullptr;
 }
@@ -100,24 +99,26 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
   }
   OwnedBytes picture;
   if (!encode_sheet_pcx(sheet.get(), palette, picture)) return "the sheet was not coded as PCX";
-  const PcxForm form = check_pcx_bytes(picture.data.get(), picture.size);
-  if (form.kind != PcxKind::indexed) return "the sheet's PCX fails the pre-check";
-  BitmapPtr decoded = decode_pcx_bytes(picture.data.get(), picture.size, form);
-  if (!decoded || !same_pixels(decoded.get(), sheet.get())) {
+  const PcxPicture decoded = read_pcx_picture(picture.data.get(), picture.size);
+  if (decoded.kind != PcxKind::indexed) return "the sheet's PCX is refused";
+  if (!same_pixels(decoded.indices.get(), sheet.get())) {
     return "the sheet's PCX reads back to other pixels";
   }
   return nullptr;
 }
 
 const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
-  const PcxForm form = check_pcx_bytes(data, size);
-  if (form.kind == PcxKind::refused) return nullptr;
+  const PcxForm form = check_pcx_header(data, size);
+  const PcxPicture read = read_pcx_picture(data, size);
+  if (form.kind == PcxKind::refused) {
+    return read.kind == PcxKind::refused ? nullptr : "a refused header was read";
+  }
   if (form.width != load_le16(data + kPcxXMaxOffset) - load_le16(data + kPcxXMinOffset) + 1 ||
       form.height != load_le16(data + kPcxYMaxOffset) - load_le16(data + kPcxYMinOffset) + 1 ||
       form.bits != data[kPcxBitsOffset] || form.planes != data[kPcxPlanesOffset] ||
       form.bytes_per_line != load_le16(data + kPcxBytesPerLineOffset) ||
       form.run_length != (data[kPcxEncodingOffset] != 0)) {
-    return "the pre-check's form differs from the header";
+    return "the header check's form differs from the header";
   }
   if (form.kind != PcxKind::indexed) {
     // Colour pictures are refused with their own message; only 8 bits in 3 or 4 planes.
@@ -126,23 +127,23 @@ const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
     }
     return nullptr;
   }
-  BitmapPtr picture = decode_pcx_bytes(data, size, form);
-  if (!picture) return "a picture the pre-check passed was not decoded";
+  if (read.kind == PcxKind::refused) return nullptr;  // data that does not fit
+  const GlyphSheet* picture = read.indices.get();
   if (picture->w != form.width || picture->h != form.height) {
     return "the decoded picture's size differs from its header's";
   }
-  if (const char* broken = differs_from_plain_decoding(picture.get(), data, size)) return broken;
+  if (const char* broken = differs_from_plain_decoding(picture, data, size)) return broken;
   if (read_by_library(form)) {
     // The one form both read: the index decoder must give what the library gives.
     BitmapPtr own = decode_pcx_indices(data, size, form);
-    if (!own || !same_pixels(own.get(), picture.get())) {
-      return "the index decoder and the library disagree";
+    if (!own || !same_pixels(own.get(), picture)) {
+      return "the own decoder and the library disagree";
     }
   }
   std::int32_t cell_width = 0;
   std::int32_t cell_height = 0;
-  if (!check_sheet_font(picture.get(), cell_width, cell_height)) return nullptr;
-  return font_round_trip(picture.get(), cell_width, cell_height);
+  if (!check_sheet_font(picture, cell_width, cell_height)) return nullptr;
+  return font_round_trip(picture, cell_width, cell_height);
 }
 
 const char* round_trip_path(const std::uint8_t* data, std::size_t size) {

@@ -13,10 +13,10 @@
 // must read back to the same pixels.
 const char* dc6_font_path(const std::uint8_t* data, std::size_t size);
 
-// The sheet-to-font run's reading path: the PCX pre-check (whose form must be the header's),
-// the decoder of the form it found (whose pixels must be the tests' plain decoding; for the
-// library's form, the index decoder must agree with the library too), the sheet check and the
-// encoder; a font made must pass the font check and draw back to its picture.
+// The sheet-to-font run's reading path: the PCX header check (whose form must be the header's),
+// the reader of the form it found (whose pixels must be the tests' plain decoding; for the
+// library's form, the reader's own decoder must agree with the library too), the sheet check and
+// the encoder; a font made must pass the font check and draw back to its picture.
 const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size);
 
 // A sheet shaped from the bytes through the encoder and back: the font passes the check and

@@ -26,7 +26,7 @@ configure() {
 }
 # The program's compile commands and its link command, one line each.
 commands() {
-  grep '"command"' "$1/compile_commands.json" | grep 'driver/main.cpp\|dc6/font_writer.cpp'
+  grep '"command"' "$1/compile_commands.json" | grep 'driver/main.cpp\|dc6/dc6_encoder.cpp'
   cat "$1/CMakeFiles/dedevuz.dir/link.txt"
 }
 # relevant DIR FLAG: the commands that FLAG belongs in: the link command for linker flags,

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "dc6/dc6_encoder.h"
 #include "dc6/dc6_format.h"
-#include "dc6/font_writer.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/pcx_format.h"
+#include "pcx/pcx_format.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -150,9 +150,9 @@ TEST(EditorSheets, ColourPicturesAreRefusedInWords) {
 
 TEST(EditorSheets, ASheetOneByteShortOfItsPaletteIsRefused) {
   // The last byte of the picture data taken out: the last line would end in the palette's
-  // marker, and the picture would end in its colours.
-  for (const char* name : {"imagemagick-uncompressed-256.pcx", "graphicsmagick-black-white.pcx",
-                           "imagemagick-white-black.pcx", "gimp-indexed-256.pcx"}) {
+  // marker, and the picture would end in its colours. (Only 8-bit pictures of one plane carry
+  // that palette; after any other form the bytes are picture data.)
+  for (const char* name : {"imagemagick-uncompressed-256.pcx", "gimp-indexed-256.pcx"}) {
     SCOPED_TRACE(name);
     Bytes file = read_file(kSheets + name);
     ASSERT_EQ(file[file.size() - kPcxPaletteBlockSize], kPcxPaletteMarker);

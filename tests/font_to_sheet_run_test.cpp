@@ -31,7 +31,7 @@ Bytes expected_pcx_palette(const Bytes& palette_file) {
     return static_cast<std::uint8_t>(v << 2 | v >> 4);
   };
   Bytes rgb;
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     rgb.push_back(widen(palette_file[3 * i + 2]));
     rgb.push_back(widen(palette_file[3 * i + 1]));
     rgb.push_back(widen(palette_file[3 * i]));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "dc6/glyph_sheet.h"
+#include "common/glyph_sheet.h"
 #include "tests/test_support.h"
 
 const IndexForm kIndexForms[7] = {{8, 1}, {1, 1}, {2, 1}, {4, 1}, {1, 2}, {1, 3}, {1, 4}};
@@ -53,7 +53,7 @@ Bytes picture_13x4(const PcxLayout& layout) {
 }
 
 // A 16 x 16 picture's header with the given form, followed by enough stored zero bytes for
-// any form of up to 8 bits in 4 planes: a form the pre-check refuses is refused as a form.
+// any form of up to 8 bits in 4 planes: a form the header check refuses is refused as a form.
 Bytes header_with_form(int bits, int planes) {
   Bytes file = make_pcx_form(16, 16, Bytes(256, 0), PcxLayout{8, 1, false, 16});
   file[kPcxBitsOffset] = static_cast<std::uint8_t>(bits);
@@ -243,7 +243,12 @@ std::vector<PcxFileCase> make_cases() {
               }),
        PcxKind::truecolour_alpha, 16, 16},
       {"four_planes_data_ends_early",
-       edited(small_picture(), [](Bytes& f) { f[kPcxPlanesOffset] = 4; }), refused},
+       edited(small_picture(),
+              [](Bytes& f) {
+                f[kPcxPlanesOffset] = 4;
+                f.resize(f.size() - kPcxPaletteBlockSize);
+              }),
+       refused},
 
       // Forms that are neither indices nor colours.
       {"eight_bits_2_planes", header_with_form(8, 2), refused},

@@ -1,7 +1,7 @@
-// PCX files of every kind the pre-check must tell apart, each with the form it must find:
+// PCX files of every kind the reader must tell apart, each with the form it must find:
 // sheets and other pictures in every form of palette indices, colour pictures, and hostile
 // files (claiming huge pictures, cut short, with runs across line ends or into the palette).
-// One table, used by the pre-check's tests (pcx_form_test.cpp), by the program's runs on
+// One table, used by the reader's tests (pcx_check_test.cpp), by the program's runs on
 // each file (hostile_input_test.cpp), and written out as the PCX fuzzer's seeds
 // (fuzz/corpus/pcx/, see fuzz_seeds.h).
 #ifndef DEDEVUZ_TESTS_PCX_FILE_CASES_H
@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/pcx_form.h"
+#include "pcx/pcx_check.h"
 #include "tests/plain_codecs.h"
 
 struct PcxFileCase {
   const char* name;  // the seed's file name; a run names the file <name>.pcx
   Bytes file;
-  PcxKind kind;   // what check_pcx_bytes answers
+  PcxKind kind;   // what read_pcx_picture answers
   int width = 0;  // the picture's size, when not refused
   int height = 0;
   bool large = false;  // about a megabyte, with a picture to match: checked only, never run

@@ -1,7 +1,7 @@
 #include "tests/plain_codecs.h"
 
 #include "dc6/dc6_format.h"
-#include "driver/pcx_format.h"
+#include "pcx/pcx_format.h"
 
 void put_le16(Bytes& b, std::size_t at, int v) {
   b[at] = static_cast<std::uint8_t>(v);
@@ -28,11 +28,11 @@ Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout&
   const unsigned mask = (1u << layout.bits) - 1;
   for (int y = 0; y < height; ++y) {
     // The line: one plane after the other, pixel x at bit x * bits from the top of its plane.
-    Bytes line(static_cast<std::size_t>(bytes_per_line) * layout.planes, layout.padding);
+    Bytes line(area(bytes_per_line, layout.planes), layout.padding);
     for (int p = 0; p < layout.planes; ++p) {
       for (int x = 0; x < width && (x + 1) * layout.bits <= bytes_per_line * 8; ++x) {
         const unsigned field =
-            (pixels[static_cast<std::size_t>(y) * width + x] >> (p * layout.bits)) & mask;
+            (pixels[area(y, width) + static_cast<std::size_t>(x)] >> (p * layout.bits)) & mask;
         const long bit =
             static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * layout.bits;
         const int shift = 8 - layout.bits - static_cast<int>(bit % 8);
@@ -78,16 +78,17 @@ DecodedPcx decode_pcx(const Bytes& file) {
   const bool indices = (d.bits == 1 || d.bits == 2 || d.bits == 4 || d.bits == 8) &&
                        d.planes >= 1 && d.bits * d.planes <= 8;
   if (!indices || d.width <= 0 || d.height <= 0 || bytes_per_line * 8 < d.width * d.bits) return d;
+  // Only an 8-bit picture of one plane carries a 256-colour palette after its data.
   std::size_t end = file.size();
-  if (file.size() >= kPcxHeaderSize + kPcxPaletteBlockSize &&
+  if (d.bits == 8 && d.planes == 1 && file.size() >= kPcxHeaderSize + kPcxPaletteBlockSize &&
       file[file.size() - kPcxPaletteBlockSize] == kPcxPaletteMarker) {
     end = file.size() - kPcxPaletteBlockSize;
     d.palette.assign(file.begin() + static_cast<long>(end) + 1, file.end());
   }
-  const std::size_t line_bytes = static_cast<std::size_t>(bytes_per_line) * d.planes;
+  const std::size_t line_bytes = area(bytes_per_line, d.planes);
   const unsigned mask = (1u << d.bits) - 1;
   std::size_t pos = kPcxHeaderSize;
-  d.pixels.assign(static_cast<std::size_t>(d.width) * d.height, 0);
+  d.pixels.assign(area(d.width, d.height), 0);
   Bytes line;
   for (int y = 0; y < d.height; ++y) {
     line.clear();
@@ -111,7 +112,7 @@ DecodedPcx decode_pcx(const Bytes& file) {
             (line[static_cast<std::size_t>(bit / 8)] >> (8 - d.bits - bit % 8)) & mask;
         index |= field << (p * d.bits);
       }
-      d.pixels[static_cast<std::size_t>(y) * d.width + x] = static_cast<std::uint8_t>(index);
+      d.pixels[area(y, d.width) + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
     }
   }
   d.ok = true;

@@ -1,5 +1,5 @@
 // The tests' own coders of both formats, written the plain way from the layouts in
-// dc6/dc6_format.h and driver/pcx_format.h, so that what the program writes and reads is never
+// dc6/dc6_format.h and pcx/pcx_format.h, so that what the program writes and reads is never
 // judged by the code under test. The fuzz targets check the project's decoders against them too.
 #ifndef DEDEVUZ_TESTS_PLAIN_CODECS_H
 #define DEDEVUZ_TESTS_PLAIN_CODECS_H
@@ -9,6 +9,11 @@
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
+
+// w * h as a count of bytes; both are never negative here.
+inline std::size_t area(int w, int h) {
+  return static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+}
 
 // A 16-bit field of a PCX header (the program itself never writes one: the library does).
 void put_le16(Bytes& b, std::size_t at, int v);

@@ -1,12 +1,12 @@
 // There and back: sheets through fonts, fonts through sheets, in memory and on disk.
 #include <gtest/gtest.h>
 
-#include "dc6/dc6_image.h"
-#include "dc6/font_renderer.h"
-#include "dc6/font_writer.h"
-#include "driver/pcx_form.h"
-#include "driver/pcx_reader.h"
-#include "driver/pcx_writer.h"
+#include "dc6/dc6_check.h"
+#include "dc6/dc6_encoder.h"
+#include "dc6/dc6_renderer.h"
+#include "pcx/pcx_check.h"
+#include "pcx/pcx_decoder.h"
+#include "pcx/pcx_encoder.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -23,7 +23,7 @@ TEST(RoundTrip, SheetToFontToSheetKeepsEveryPixel) {
     for (int background : {0, 60, 100}) {
       SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << ", " << background << "% background");
       const Bytes pixels =
-          random_pixels(static_cast<std::size_t>(256) * s.w * s.h,
+          random_pixels(256 * area(s.w, s.h),
                         static_cast<std::uint32_t>(s.w * 1000 + s.h * 10 + background), background);
       BitmapPtr sheet = make_bitmap(16 * s.w, 16 * s.h, pixels);
       const Dc6Image font = build_dc6_font(sheet.get(), s.w, s.h);
@@ -41,20 +41,18 @@ TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
   for (int i = 0; i < 256; ++i) palette[i] = RGB{static_cast<unsigned char>(i / 4), 0, 63, 0};
   for (const CellSize& s : kSizes) {
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
-    BitmapPtr original =
-        make_bitmap(16 * s.w, 16 * s.h,
-                    random_pixels(static_cast<std::size_t>(256) * s.w * s.h, s.w + 77 * s.h));
+    BitmapPtr original = make_bitmap(
+        16 * s.w, 16 * s.h,
+        random_pixels(256 * area(s.w, s.h), static_cast<std::uint32_t>(s.w + 77 * s.h)));
     const Bytes font = font_bytes_of(original.get(), s.w, s.h);
     const Dc6Image image = dc6_image_from_bytes(font.data(), font.size());
     BitmapPtr sheet = dc6_font_to_sheet(image);
     ASSERT_TRUE(sheet);
     OwnedBytes pcx;
     ASSERT_TRUE(encode_sheet_pcx(sheet.get(), palette, pcx));
-    const PcxForm form = check_pcx_bytes(pcx.data.get(), pcx.size);
-    ASSERT_EQ(form.kind, PcxKind::indexed);
-    BitmapPtr read_back = decode_pcx_bytes(pcx.data.get(), pcx.size, form);
-    ASSERT_TRUE(read_back);
-    EXPECT_EQ(font_bytes_of(read_back.get(), s.w, s.h), font);
+    const PcxPicture read_back = read_pcx_picture(pcx.data.get(), pcx.size);
+    ASSERT_EQ(read_back.kind, PcxKind::indexed);
+    EXPECT_EQ(font_bytes_of(read_back.indices.get(), s.w, s.h), font);
   }
 }
 
@@ -62,7 +60,7 @@ TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
 // sheet gets pattern i % 6.
 Bytes large_cell_sheet(int cell_width, int cell_height) {
   const int w = 16 * cell_width;
-  Bytes pixels(static_cast<std::size_t>(w) * 16 * cell_height, 0);
+  Bytes pixels(area(w, 16 * cell_height), 0);
   const Bytes strokes = random_pixels(pixels.size(), 77);
   for (int y = 0; y < 16 * cell_height; ++y) {
     for (int x = 0; x < w; ++x) {

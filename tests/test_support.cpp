@@ -19,7 +19,7 @@
 #include <iterator>
 #include <string>
 
-#include "dc6/font_writer.h"
+#include "dc6/dc6_encoder.h"
 
 const char* const kProgram = DEDEVUZ_BINARY;
 
@@ -235,7 +235,7 @@ BitmapPtr make_bitmap(int width, int height, const Bytes& pixels) {
   BitmapPtr bitmap(create_bitmap(width, height));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      bitmap->line[y][x] = pixels[static_cast<std::size_t>(y) * width + x];
+      bitmap->line[y][x] = pixels[area(y, width) + static_cast<std::size_t>(x)];
     }
   }
   return bitmap;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dc6/glyph_sheet.h"
+#include "common/glyph_sheet.h"
 #include "tests/plain_codecs.h"
 
 // A fresh directory under the system's temporary directory, removed with all it holds.

@@ -1,11 +1,10 @@
-// What the PCX reader gives back for each form the pre-check passes: through the graphics
-// library for the one form it reads as stored, through the index decoder for the others.
-#include "driver/pcx_reader.h"
+// What the PCX reader gives back for each form of indices: through the graphics library for
+// the one form it reads as stored, through its own decoder for the others.
+#include "pcx/pcx_decoder.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/pcx_form.h"
-#include "driver/pcx_index_decoder.h"
+#include "pcx/pcx_check.h"
 #include "tests/pcx_file_cases.h"
 #include "tests/test_support.h"
 
@@ -13,7 +12,7 @@ namespace {
 
 const Bytes kPalette(768, 9);
 
-TEST(DecodePcxBytes, GivesTheIndicesOfEveryForm) {
+TEST(ReadPcxPicture, GivesTheIndicesOfEveryForm) {
   // An odd width, padding bits set (they must be ignored) and, in a second round, two spare
   // bytes per plane line; an offset window in the third.
   for (const IndexForm& l : kIndexForms) {
@@ -36,15 +35,16 @@ TEST(DecodePcxBytes, GivesTheIndicesOfEveryForm) {
           put_le16(file, kPcxYMinOffset, 7);
           put_le16(file, kPcxYMaxOffset, 7 + height - 1);
         }
-        const PcxForm form = check_pcx_bytes(file.data(), file.size());
+        const PcxForm form = check_pcx_header(file.data(), file.size());
         ASSERT_EQ(form.kind, PcxKind::indexed);
-        BitmapPtr picture = decode_pcx_bytes(file.data(), file.size(), form);
+        const PcxPicture read = read_pcx_picture(file.data(), file.size());
+        const GlyphSheet* picture = read.indices.get();
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->w, width);
         EXPECT_EQ(picture->h, height);
-        EXPECT_EQ(bitmap_pixels(picture.get()), pixels);
+        EXPECT_EQ(bitmap_pixels(picture), pixels);
         if (read_by_library(form)) {
-          // The one form both read: the index decoder gives what the library gives.
+          // The one form both read: this reader gives what the library gives.
           BitmapPtr own = decode_pcx_indices(file.data(), file.size(), form);
           ASSERT_TRUE(own);
           EXPECT_EQ(bitmap_pixels(own.get()), pixels);
@@ -54,7 +54,7 @@ TEST(DecodePcxBytes, GivesTheIndicesOfEveryForm) {
   }
 }
 
-TEST(DecodePcxBytes, ReadsBitsFromTheTopOfEachByteAndPlanesAsLowBitsFirst) {
+TEST(ReadPcxPicture, ReadsBitsFromTheTopOfEachByteAndPlanesAsLowBitsFirst) {
   // Bytes written out by hand, so that the order of bits and planes is not taken from the
   // tests' own encoder.
   const struct {
@@ -79,31 +79,29 @@ TEST(DecodePcxBytes, ReadsBitsFromTheTopOfEachByteAndPlanesAsLowBitsFirst) {
         PcxLayout{c.bits, c.planes, false, static_cast<int>(c.line.size()) / c.planes});
     file.resize(kPcxHeaderSize);
     file.insert(file.end(), c.line.begin(), c.line.end());
-    const PcxForm form = check_pcx_bytes(file.data(), file.size());
-    ASSERT_EQ(form.kind, PcxKind::indexed);
-    BitmapPtr picture = decode_pcx_bytes(file.data(), file.size(), form);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(bitmap_pixels(picture.get()), c.pixels);
+    const PcxPicture read = read_pcx_picture(file.data(), file.size());
+    ASSERT_EQ(read.kind, PcxKind::indexed);
+    const GlyphSheet* picture = read.indices.get();
+    EXPECT_EQ(bitmap_pixels(picture), c.pixels);
     EXPECT_EQ(decode_pcx(file).pixels, c.pixels);  // the tests' own decoder reads them alike
   }
 }
 
-TEST(DecodePcxBytes, RunsGoOnFromOnePlaneIntoTheNext) {
+TEST(ReadPcxPicture, RunsGoOnFromOnePlaneIntoTheNext) {
   // 1 bit in 4 planes of 2 bytes, 10 pixels: line 0 is 01 | 02 x 6 | 03 (a run from plane 0
   // to plane 3), so plane 0 is 01 02, planes 1 and 2 are 02 02, plane 3 is 02 03; line 1 is
   // 04 x 8. Runs of no byte come first and add nothing.
   Bytes file = make_pcx_form(10, 2, Bytes(20, 0), PcxLayout{1, 4, true, 2});
   file.resize(kPcxHeaderSize);
   file.insert(file.end(), {0xC0, 0x55, 0x01, 0xC6, 0x02, 0x03, 0xC0, 0x77, 0xC8, 0x04});
-  const PcxForm form = check_pcx_bytes(file.data(), file.size());
-  ASSERT_EQ(form.kind, PcxKind::indexed);
-  BitmapPtr picture = decode_pcx_bytes(file.data(), file.size(), form);
-  ASSERT_TRUE(picture);
+  const PcxPicture read = read_pcx_picture(file.data(), file.size());
+  ASSERT_EQ(read.kind, PcxKind::indexed);
+  const GlyphSheet* picture = read.indices.get();
   Bytes expected(20, 0);
   expected[6] = 2 + 4 + 8;  // bit 1 of byte 0 in planes 1 to 3
   expected[7] = 1;          // bit 0 of byte 0 in plane 0 (0x03's bits lie in the padding)
   expected[10 + 5] = 15;    // bit 2 of byte 0 in every plane
-  EXPECT_EQ(bitmap_pixels(picture.get()), expected);
+  EXPECT_EQ(bitmap_pixels(picture), expected);
   EXPECT_EQ(decode_pcx(file).pixels, expected);
 }
 

@@ -1,10 +1,11 @@
 // A glyph sheet is an 8-bit bitmap cut into 16 rows of 16 equal cells, read left to right and
 // top to bottom: cell c holds the glyph of character code c. Pixel value 0 is background.
-#ifndef DEDEVUZ_DC6_GLYPH_SHEET_H
-#define DEDEVUZ_DC6_GLYPH_SHEET_H
+#ifndef DEDEVUZ_COMMON_GLYPH_SHEET_H
+#define DEDEVUZ_COMMON_GLYPH_SHEET_H
 
 #include <allegro.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -16,6 +17,10 @@ struct BitmapDeleter {
   }
 };
 using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
+
+// A palette: 256 colours of three bytes, as the palette file and a PCX picture hold them.
+constexpr int kPaletteColours = 256;
+constexpr std::size_t kPaletteBytes = 3 * kPaletteColours;
 
 constexpr int kSheetCells = 16;                // cells per side
 constexpr std::int64_t kMaxSheetSide = 65535;  // a PCX picture's side is a 16-bit count
@@ -32,4 +37,4 @@ inline bool sheet_size_fits(std::int64_t cell_width, std::int64_t cell_height) {
   return w <= kMaxSheetSide && h <= kMaxSheetSide && w * h <= kMaxSheetPixels;
 }
 
-#endif  // DEDEVUZ_DC6_GLYPH_SHEET_H
+#endif  // DEDEVUZ_COMMON_GLYPH_SHEET_H

@@ -1,7 +1,7 @@
 // A block of bytes that this program owns, allocated so that running out of memory is a
 // result the caller can report rather than an abort.
-#ifndef DEDEVUZ_FILES_OWNED_BYTES_H
-#define DEDEVUZ_FILES_OWNED_BYTES_H
+#ifndef DEDEVUZ_COMMON_OWNED_BYTES_H
+#define DEDEVUZ_COMMON_OWNED_BYTES_H
 
 #include <cstddef>
 #include <cstdint>
@@ -44,4 +44,4 @@ inline bool append_bytes(OwnedBytes& bytes, const void* p, std::size_t n) {
   return true;
 }
 
-#endif  // DEDEVUZ_FILES_OWNED_BYTES_H
+#endif  // DEDEVUZ_COMMON_OWNED_BYTES_H

@@ -1,11 +1,11 @@
 // Drawing a DC6 font onto a new glyph sheet.
-#ifndef DEDEVUZ_DC6_FONT_RENDERER_H
-#define DEDEVUZ_DC6_FONT_RENDERER_H
+#ifndef DEDEVUZ_DC6_DC6_RENDERER_H
+#define DEDEVUZ_DC6_DC6_RENDERER_H
 
 #include <cstdint>
 
-#include "dc6/dc6_image.h"
-#include "dc6/glyph_sheet.h"
+#include "common/glyph_sheet.h"
+#include "dc6/dc6_check.h"
 
 // Draws the 256 frames of a font that has passed check_dc6_font onto a new sheet of 16 x 16
 // cells of frame 0's size, every pixel 0 before drawing; frame i goes into cell i. Null when
@@ -19,4 +19,4 @@ BitmapPtr dc6_font_to_sheet(const Dc6Image& image);
 void decode_dc6_frame(const std::uint8_t* stream, GlyphSheet* sheet, std::int32_t data_length,
                       std::int32_t cell_left_x, std::int32_t cell_bottom_y);
 
-#endif  // DEDEVUZ_DC6_FONT_RENDERER_H
+#endif  // DEDEVUZ_DC6_DC6_RENDERER_H

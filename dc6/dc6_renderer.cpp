@@ -1,4 +1,4 @@
-#include "dc6/font_renderer.h"
+#include "dc6/dc6_renderer.h"
 
 #include <cstring>
 

@@ -1,8 +1,9 @@
-// Which PCX files the pre-check lets through, and in which form.
-#include "driver/pcx_form.h"
+// Which PCX files are read, and in which form: the header check, and the reading of the data.
+#include "pcx/pcx_check.h"
 
 #include <gtest/gtest.h>
 
+#include "pcx/pcx_decoder.h"
 #include "tests/pcx_file_cases.h"
 #include "tests/test_support.h"
 
@@ -22,7 +23,7 @@ const char* kind_name(PcxKind kind) {
   return "?";
 }
 
-TEST(CheckPcxBytes, FindsEachFormOfIndicesStoredOrRunLengthCoded) {
+TEST(CheckPcxHeader, FindsEachFormOfIndicesStoredOrRunLengthCoded) {
   for (const IndexForm& l : kIndexForms) {
     for (const bool run_length : {true, false}) {
       SCOPED_TRACE(testing::Message() << l.bits << " bits, " << l.planes << " planes, "
@@ -30,7 +31,7 @@ TEST(CheckPcxBytes, FindsEachFormOfIndicesStoredOrRunLengthCoded) {
       const PcxLayout layout{l.bits, l.planes, run_length};
       const Bytes file =
           make_pcx_form(13, 4, pixels_for_form(l, 13 * 4, 3, 30), layout, Bytes(768, 9));
-      const PcxForm form = check_pcx_bytes(file.data(), file.size());
+      const PcxForm form = check_pcx_header(file.data(), file.size());
       EXPECT_EQ(form.kind, PcxKind::indexed);
       EXPECT_EQ(form.width, 13);
       EXPECT_EQ(form.height, 4);
@@ -43,12 +44,22 @@ TEST(CheckPcxBytes, FindsEachFormOfIndicesStoredOrRunLengthCoded) {
   }
 }
 
-TEST(CheckPcxBytes, FindsTheFormOfEveryFileOfTheTable) {
+TEST(CheckPcxHeader, FindsTheFormOfEveryFileOfTheTable) {
   for (const PcxFileCase& c : pcx_file_cases()) {
     SCOPED_TRACE(testing::Message() << c.name << ", " << kind_name(c.kind));
-    const PcxForm form = check_pcx_bytes(c.file.data(), c.file.size());
-    EXPECT_EQ(form.kind, c.kind);
-    if (form.kind == PcxKind::refused) continue;
+    const PcxForm form = check_pcx_header(c.file.data(), c.file.size());
+    if (c.large) {  // the header alone: its picture would take a quarter of a GiB
+      EXPECT_EQ(form.kind, c.kind);
+    } else {
+      const PcxPicture read = read_pcx_picture(c.file.data(), c.file.size());
+      EXPECT_EQ(read.kind, c.kind);
+      EXPECT_EQ(read.indices != nullptr, c.kind == PcxKind::indexed);
+      if (read.indices) {
+        EXPECT_EQ(read.indices->w, c.width);
+        EXPECT_EQ(read.indices->h, c.height);
+      }
+    }
+    if (c.kind == PcxKind::refused) continue;
     EXPECT_EQ(form.width, c.width);
     EXPECT_EQ(form.height, c.height);
   }

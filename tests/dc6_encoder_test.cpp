@@ -1,10 +1,10 @@
 // The font writer: the run streams it writes for single cells, and the layout of whole font
 // files.
-#include "dc6/font_writer.h"
+#include "dc6/dc6_encoder.h"
 
 #include <gtest/gtest.h>
 
-#include "dc6/dc6_image.h"
+#include "dc6/dc6_check.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -72,13 +72,13 @@ TEST(EncodeGlyphRuns, EmptyCellsGiveOnlyRowEndsAndTerminators) {
   BitmapPtr sheet = make_bitmap(4, 4, Bytes(16, 0));
   Bytes out(glyph_runs_capacity(4, 4));
   // Height 0: no rows at all.
-  EXPECT_EQ(
-      Bytes(out.begin(), out.begin() + encode_glyph_runs(out.data(), sheet.get(), 0, 0, 4, 0)),
-      kTerminators);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(encode_glyph_runs(
+                                                 out.data(), sheet.get(), 0, 0, 4, 0))),
+            kTerminators);
   // Width 0: every row is the single end-of-row code.
-  EXPECT_EQ(
-      Bytes(out.begin(), out.begin() + encode_glyph_runs(out.data(), sheet.get(), 1, 1, 0, 3)),
-      (Bytes{0x80, 0x80, 0x80, 0xEE, 0xEE, 0xEE}));
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(encode_glyph_runs(
+                                                 out.data(), sheet.get(), 1, 1, 0, 3))),
+            (Bytes{0x80, 0x80, 0x80, 0xEE, 0xEE, 0xEE}));
 }
 
 TEST(EncodeGlyphRuns, CodesEachCellFromItsOwnPixelsWithinItsCapacity) {
@@ -141,7 +141,8 @@ TEST(BuildDc6Font, AllBackgroundSheetHasTheFixedLayout) {
     EXPECT_EQ(load_le32(&file[at + 20]), 0);                                           // reserved_b
     EXPECT_EQ(load_le32(&file[at + 24]), static_cast<std::int32_t>(at + frame_size));  // next frame
     EXPECT_EQ(load_le32(&file[at + 28]), 16);  // data_length
-    EXPECT_EQ(Bytes(file.begin() + at + 32, file.begin() + at + frame_size),
+    EXPECT_EQ(Bytes(file.begin() + static_cast<long>(at + 32),
+                    file.begin() + static_cast<long>(at + frame_size)),
               concat({repeat(16, 0x80), kTerminators}));
   }
 }
@@ -154,7 +155,9 @@ TEST(BuildDc6Font, EachGlyphComesFromItsCell) {
   const Bytes file = font_bytes_of(sheet.get(), 8, 16);
   const std::size_t at = static_cast<std::size_t>(load_le32(&file[24 + 4 * 17]));
   EXPECT_EQ(load_le32(&file[at + 28]), 2 + 16);
-  EXPECT_EQ(Bytes(file.begin() + at + 32, file.begin() + at + 35), (Bytes{0x01, 42, 0x80}));
+  EXPECT_EQ(
+      Bytes(file.begin() + static_cast<long>(at + 32), file.begin() + static_cast<long>(at + 35)),
+      (Bytes{0x01, 42, 0x80}));
   // Every other glyph is empty.
   for (std::size_t b = 0; b < 256; ++b) {
     if (b == 17) continue;
@@ -167,9 +170,9 @@ TEST(BuildDc6Font, WrittenFontsPassTheCheckWithTheirCellSize) {
   const struct { int w, h; } sizes[] = {{1, 1}, {3, 5}, {8, 16}, {13, 7}, {130, 2}};
   for (const auto& s : sizes) {
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
-    BitmapPtr sheet =
-        make_bitmap(16 * s.w, 16 * s.h,
-                    random_pixels(static_cast<std::size_t>(256) * s.w * s.h, s.w * 31 + s.h));
+    BitmapPtr sheet = make_bitmap(
+        16 * s.w, 16 * s.h,
+        random_pixels(256 * area(s.w, s.h), static_cast<std::uint32_t>(s.w * 31 + s.h)));
     const Dc6Image font = build_dc6_font(sheet.get(), s.w, s.h);
     std::int32_t w = 0, h = 0;
     ASSERT_TRUE(check_dc6_font(font, w, h));

@@ -1,5 +1,5 @@
 // Where the renderer puts each frame's pixels on the sheet.
-#include "dc6/font_renderer.h"
+#include "dc6/dc6_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@ namespace {
 
 // A sheet of 16 x 16 cells of 4 x 2 pixels, all 0, for drawing single frames into.
 BitmapPtr blank_sheet(int cell_w = 4, int cell_h = 2) {
-  return make_bitmap(16 * cell_w, 16 * cell_h,
-                     Bytes(static_cast<std::size_t>(256) * cell_w * cell_h, 0));
+  return make_bitmap(16 * cell_w, 16 * cell_h, Bytes(256 * area(cell_w, cell_h), 0));
 }
 
 int pixel(const BitmapPtr& sheet, int x, int y) { return sheet->line[y][x]; }

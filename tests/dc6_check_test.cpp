@@ -1,9 +1,10 @@
 // Which files the loader and the font check accept, and what they answer.
-#include "dc6/dc6_image.h"
+#include "dc6/dc6_check.h"
 
 #include <gtest/gtest.h>
 
-#include "dc6/font_writer.h"
+#include "dc6/dc6_encoder.h"
+#include "driver/run_files.h"
 #include "fuzz/fuzz_paths.h"
 #include "tests/dc6_file_cases.h"
 #include "tests/test_support.h"

@@ -1,26 +1,4 @@
-#include "dc6/dc6_image.h"
-
-#include <cstdio>
-
-#include "files/whole_file.h"
-
-Dc6Image load_dc6_file(const std::string& path) {
-  Dc6Image image;
-  long size = 0;
-  switch (read_whole_file(path, image.bytes, size)) {
-    case ReadResult::ok:
-      break;
-    case ReadResult::cannot_open:
-      std::fprintf(stderr, "can't open dc6 file \"%s\"\n", path.c_str());
-      std::fflush(stderr);
-      break;
-    case ReadResult::no_memory:
-      std::fprintf(stderr, "not enough mem (%li) for loading \"%s\" in mem", size, path.c_str());
-      std::fflush(stderr);
-      break;
-  }
-  return image;
-}
+#include "dc6/dc6_check.h"
 
 Dc6Image dc6_image_from_bytes(const std::uint8_t* data, std::size_t size) {
   Dc6Image image;
@@ -53,10 +31,6 @@ bool check_dc6_font(const Dc6Image& image, std::int32_t& cell_width, std::int32_
   if (header.direction_count != 1) return false;
   if (header.frames_per_direction != static_cast<std::int32_t>(kDc6FrameCount)) return false;
 
-  // Frames often share one header; a stream already found to fit need not be walked again.
-  std::int32_t checked[kDc6FrameCount];
-  std::size_t checked_count = 0;
-
   for (std::size_t i = 0; i < kDc6FrameCount; ++i) {
     const std::int32_t pointer = dc6_frame_pointer(image, i);
     if (pointer < 0 || static_cast<std::size_t>(pointer) > size - kDc6FrameHeaderSize) {
@@ -73,15 +47,10 @@ bool check_dc6_font(const Dc6Image& image, std::int32_t& cell_width, std::int32_
     }
     if (frame.offset_x != 0) return false;
     if (frame.offset_y != 0) return false;
-
-    bool seen = false;
-    for (std::size_t j = 0; j < checked_count && !seen; ++j) seen = checked[j] == pointer;
-    if (seen) continue;
     const std::size_t stream_start = static_cast<std::size_t>(pointer) + kDc6FrameHeaderSize;
     if (!dc6_run_stream_fits(bytes + stream_start, size - stream_start, frame.data_length)) {
       return false;
     }
-    checked[checked_count++] = pointer;
   }
   return true;
 }

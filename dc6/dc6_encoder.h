@@ -1,13 +1,12 @@
-// Turning a glyph sheet into a DC6 font: each cell's run stream, and the whole file.
-#ifndef DEDEVUZ_DC6_FONT_WRITER_H
-#define DEDEVUZ_DC6_FONT_WRITER_H
+// Turning a glyph sheet into a DC6 font in memory: each cell's run stream, and the whole file.
+#ifndef DEDEVUZ_DC6_DC6_ENCODER_H
+#define DEDEVUZ_DC6_DC6_ENCODER_H
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "dc6/dc6_image.h"
-#include "dc6/glyph_sheet.h"
+#include "common/glyph_sheet.h"
+#include "dc6/dc6_check.h"
 
 // Bytes that encode_glyph_runs may write for a width x height cell, at most.
 std::size_t glyph_runs_capacity(std::int32_t width, std::int32_t height);
@@ -24,9 +23,4 @@ std::size_t encode_glyph_runs(std::uint8_t* out, const GlyphSheet* sheet, std::i
 // when the file would be too large for its 32-bit offsets.
 Dc6Image build_dc6_font(const GlyphSheet* sheet, std::int32_t cell_width, std::int32_t cell_height);
 
-// Builds the font and writes it under `output_name`, replacing any file there only once the
-// new one is complete. True when the font was written completely; writes no message.
-bool write_dc6_font(const std::string& output_name, const GlyphSheet* sheet,
-                    std::int32_t cell_width, std::int32_t cell_height);
-
-#endif  // DEDEVUZ_DC6_FONT_WRITER_H
+#endif  // DEDEVUZ_DC6_DC6_ENCODER_H

@@ -18,11 +18,14 @@
 //   11nn nnnn  0xC0 | n: the next byte, repeated n times (0 to 63)
 //   any other  itself, once
 // A picture of 256 colours may end in its palette: 0x0C, then 256 red-green-blue triples.
-#ifndef DEDEVUZ_DRIVER_PCX_FORMAT_H
-#define DEDEVUZ_DRIVER_PCX_FORMAT_H
+#ifndef DEDEVUZ_PCX_PCX_FORMAT_H
+#define DEDEVUZ_PCX_PCX_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>
+
+#include "common/byte_order.h"
+#include "common/glyph_sheet.h"
 
 constexpr std::size_t kPcxHeaderSize = 128;
 constexpr std::size_t kPcxEncodingOffset = 2;
@@ -37,8 +40,6 @@ constexpr std::size_t kPcxBytesPerLineOffset = 66;
 constexpr std::uint8_t kPcxRunFlag = 0xC0;   // 11nn nnnn: a run of nn nnnn
 constexpr std::uint8_t kPcxRunCount = 0x3F;  // 00nn nnnn
 constexpr std::uint8_t kPcxPaletteMarker = 0x0C;
-constexpr std::size_t kPcxPaletteBlockSize = 1 + 768;  // the marker and 256 triples
+constexpr std::size_t kPcxPaletteBlockSize = 1 + kPaletteBytes;  // the marker and 256 triples
 
-inline int load_le16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
-
-#endif  // DEDEVUZ_DRIVER_PCX_FORMAT_H
+#endif  // DEDEVUZ_PCX_PCX_FORMAT_H

@@ -1,4 +1,4 @@
-#include "driver/pcx_writer.h"
+#include "pcx/pcx_encoder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +9,7 @@ namespace {
 // The library writes the picture a byte at a time into a packfile; this one gathers the bytes
 // and hands them on in blocks to `deliver`, which answers false when it could not take them.
 struct BlockWriter {
-  bool (*deliver)(void* target, const std::uint8_t* bytes, std::size_t size);
+  PcxSink deliver;
   void* target;
   bool failed;
   std::size_t used;
@@ -62,18 +62,14 @@ bool save_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, BlockWriter& write
   return flush_block(&writer) && saved == 0;
 }
 
-bool deliver_to_file(void* target, const std::uint8_t* bytes, std::size_t size) {
-  return write_output_bytes(*static_cast<OutputFile*>(target), bytes, size);
-}
-
 bool deliver_to_memory(void* target, const std::uint8_t* bytes, std::size_t size) {
   return append_bytes(*static_cast<OwnedBytes*>(target), bytes, size);
 }
 
 }  // namespace
 
-bool write_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, OutputFile& file) {
-  BlockWriter writer = {deliver_to_file, &file, false, 0, {}};
+bool stream_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, PcxSink sink, void* target) {
+  BlockWriter writer = {sink, target, false, 0, {}};
   return save_sheet_pcx(sheet, palette, writer);
 }
 

@@ -1,8 +1,6 @@
-#include "dc6/font_writer.h"
+#include "dc6/dc6_encoder.h"
 
 #include <cstring>
-
-#include "files/output_file.h"
 
 std::size_t glyph_runs_capacity(std::int32_t width, std::int32_t height) {
   if (width < 0) width = 0;
@@ -89,11 +87,4 @@ Dc6Image build_dc6_font(const GlyphSheet* sheet, std::int32_t cell_width,
   }
   dc6.bytes.size = position;
   return dc6;
-}
-
-bool write_dc6_font(const std::string& output_name, const GlyphSheet* sheet,
-                    std::int32_t cell_width, std::int32_t cell_height) {
-  const Dc6Image dc6 = build_dc6_font(sheet, cell_width, cell_height);
-  if (!dc6.bytes.data) return false;
-  return write_file_replacing(output_name, dc6.bytes.data.get(), dc6.bytes.size);
 }

@@ -1,22 +1,17 @@
-// A DC6 file in memory: loading it, and deciding whether it is a font this program can draw.
-#ifndef DEDEVUZ_DC6_DC6_IMAGE_H
-#define DEDEVUZ_DC6_DC6_IMAGE_H
+// A DC6 file in memory, and deciding whether it is a font this program can draw.
+#ifndef DEDEVUZ_DC6_DC6_CHECK_H
+#define DEDEVUZ_DC6_DC6_CHECK_H
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
+#include "common/owned_bytes.h"
 #include "dc6/dc6_format.h"
-#include "files/owned_bytes.h"
 
 // A DC6 file's bytes as they were read; null `bytes.data` means there is no image.
 struct Dc6Image {
   OwnedBytes bytes;
 };
-
-// Reads the whole file at `path`. On failure writes "can't open dc6 file ..." or
-// "not enough mem ..." to standard error, flushes it, and answers an image with no data.
-Dc6Image load_dc6_file(const std::string& path);
 
 // An image over a copy of the given bytes (for building images in memory); no data when out
 // of memory.
@@ -37,4 +32,4 @@ inline std::int32_t dc6_frame_pointer(const Dc6Image& image, std::size_t i) {
 bool dc6_run_stream_fits(const std::uint8_t* stream, std::size_t available,
                          std::int32_t data_length);
 
-#endif  // DEDEVUZ_DC6_DC6_IMAGE_H
+#endif  // DEDEVUZ_DC6_DC6_CHECK_H

@@ -1,0 +1,45 @@
+// Which PCX pictures can be read, and in which form: decided from the 128-byte header alone.
+// The picture data is walked once, by the decoder, which refuses data that does not fit.
+#ifndef DEDEVUZ_PCX_PCX_CHECK_H
+#define DEDEVUZ_PCX_PCX_CHECK_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pcx/pcx_format.h"
+
+enum class PcxKind {
+  refused,           // not a picture that can be read pixel for pixel
+  indexed,           // palette indices: 1, 2, 4 or 8 bits in one plane, or 1 bit in 2 to 4
+  truecolour,        // 8 bits in three planes (24-bit colour)
+  truecolour_alpha,  // 8 bits in four planes (32-bit colour: red, green, blue, alpha)
+};
+
+// What the header says. Every field but `kind` is set only when the picture is not refused.
+struct PcxForm {
+  PcxKind kind = PcxKind::refused;
+  int width = 0;
+  int height = 0;
+  int bits = 0;             // bits per pixel in each plane
+  int planes = 0;           // plane p holds bits p * bits to (p + 1) * bits - 1 of an index
+  int bytes_per_line = 0;   // of one plane, padding included
+  bool run_length = false;  // encoding byte other than 0; 0 means lines stored as they are
+};
+
+// The one form the graphics library's reader decodes as it is stored: 8 bits, one plane,
+// run-length coded.
+inline bool read_by_library(const PcxForm& form) {
+  return form.bits == 8 && form.planes == 1 && form.run_length;
+}
+
+// Decides from the header whether and how the picture can be read: a known form (see
+// PcxKind), both sides from 1 to kMaxSheetSide pixels, at most kMaxSheetPixels pixels, and
+// enough bytes per line for the width (bytes_per_line * 8 >= width * bits).
+PcxForm check_pcx_header(const std::uint8_t* data, std::size_t size);
+
+// Where the picture data ends: before the 256-colour palette where an 8-bit picture of one
+// plane ends in one (0x0C 769 bytes before the end of the file); the end of the file for
+// every other form, which carries no such palette.
+std::size_t pcx_data_end(const std::uint8_t* data, std::size_t size, const PcxForm& form);
+
+#endif  // DEDEVUZ_PCX_PCX_CHECK_H

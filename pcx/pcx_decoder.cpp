@@ -1,0 +1,179 @@
+#include "pcx/pcx_decoder.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Reads the next line (all its planes, one after the other) from data[pos, end) into `line`.
+// False when the data ends first, or when a run crosses the end of the line (the library's
+// reader would cut it there and lose the rest).
+bool read_line(const std::uint8_t* data, std::size_t end, bool run_length, std::size_t& pos,
+               std::vector<std::uint8_t>& line) {
+  const std::size_t line_bytes = line.size();
+  if (!run_length) {
+    if (end < pos || end - pos < line_bytes) return false;
+    std::memcpy(line.data(), data + pos, line_bytes);
+    pos += line_bytes;
+    return true;
+  }
+  std::size_t x = 0;
+  while (x < line_bytes) {
+    if (pos >= end) return false;
+    const std::uint8_t code = data[pos++];
+    if ((code & kPcxRunFlag) != kPcxRunFlag) {
+      line[x++] = code;
+      continue;
+    }
+    if (pos >= end) return false;
+    const std::uint8_t value = data[pos++];
+    const std::size_t count = code & kPcxRunCount;
+    if (count > line_bytes - x) return false;
+    std::memset(line.data() + x, value, count);
+    x += count;
+  }
+  return true;
+}
+
+// One row of indices from a line of `bits`-bit pixels packed in one plane.
+void unpack_packed(const std::uint8_t* line, int bits, int width, std::uint8_t* row) {
+  const unsigned mask = (1u << bits) - 1;
+  for (int x = 0; x < width; ++x) {
+    const long bit = static_cast<long>(x) * bits;
+    const int shift = 8 - bits - static_cast<int>(bit % 8);
+    row[x] = static_cast<std::uint8_t>((line[bit / 8] >> shift) & mask);
+  }
+}
+
+// One row of indices from a line of 1-bit planes, plane p giving bit p.
+void unpack_planes(const std::uint8_t* line, int planes, int bytes_per_line, int width,
+                   std::uint8_t* row) {
+  for (int x = 0; x < width; ++x) {
+    const int byte = x / 8;
+    const int shift = 7 - x % 8;
+    unsigned index = 0;
+    for (int p = 0; p < planes; ++p) {
+      index |= ((line[static_cast<std::size_t>(p * bytes_per_line + byte)] >> shift) & 1u) << p;
+    }
+    row[x] = static_cast<std::uint8_t>(index);
+  }
+}
+
+std::vector<std::uint8_t> line_buffer(const PcxForm& form) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(form.bytes_per_line) *
+                                   static_cast<std::size_t>(form.planes));
+}
+
+// True when every line lies in the data, as read_line reads them.
+bool lines_fit(const std::uint8_t* data, std::size_t end, const PcxForm& form) {
+  std::vector<std::uint8_t> line = line_buffer(form);
+  std::size_t pos = kPcxHeaderSize;
+  for (int y = 0; y < form.height; ++y) {
+    if (!read_line(data, end, form.run_length, pos, line)) return false;
+  }
+  return true;
+}
+
+// A packfile over bytes in memory, so that the library reads the picture already checked
+// rather than opening the file again.
+struct MemoryReader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+};
+
+int reader_close(void*) { return 0; }
+int reader_getc(void* user) {
+  auto* r = static_cast<MemoryReader*>(user);
+  return r->pos < r->size ? r->data[r->pos++] : EOF;
+}
+int reader_ungetc(int c, void* user) {
+  auto* r = static_cast<MemoryReader*>(user);
+  if (r->pos == 0) return EOF;
+  --r->pos;
+  return c;
+}
+long reader_read(void* p, long n, void* user) {
+  auto* r = static_cast<MemoryReader*>(user);
+  if (n <= 0) return 0;
+  std::size_t count = r->size - r->pos;
+  if (static_cast<std::size_t>(n) < count) count = static_cast<std::size_t>(n);
+  std::memcpy(p, r->data + r->pos, count);
+  r->pos += count;
+  return static_cast<long>(count);
+}
+int reader_putc(int, void*) { return EOF; }
+long reader_write(const void*, long, void*) { return 0; }
+int reader_seek(void* user, int offset) {
+  auto* r = static_cast<MemoryReader*>(user);
+  if (offset < 0 || static_cast<std::size_t>(offset) > r->size - r->pos) return -1;
+  r->pos += static_cast<std::size_t>(offset);
+  return 0;
+}
+int reader_eof(void* user) {
+  auto* r = static_cast<MemoryReader*>(user);
+  return r->pos >= r->size;
+}
+int reader_error(void*) { return 0; }
+
+const PACKFILE_VTABLE kMemoryReaderVtable = {
+    reader_close, reader_getc, reader_ungetc, reader_read,  reader_putc,
+    reader_write, reader_seek, reader_eof,    reader_error,
+};
+
+BitmapPtr decode_by_library(const std::uint8_t* data, std::size_t size) {
+  MemoryReader reader = {data, size, 0};
+  PACKFILE* file = pack_fopen_vtable(&kMemoryReaderVtable, &reader);
+  if (file == nullptr) return nullptr;
+  PALETTE palette;  // the reader fills it; nothing reads it
+  BitmapPtr picture(load_pcx_pf(file, palette));
+  pack_fclose(file);
+  return picture;
+}
+
+}  // namespace
+
+BitmapPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form) {
+  if (form.kind != PcxKind::indexed) return nullptr;
+  const std::size_t end = pcx_data_end(data, size, form);
+  BitmapPtr picture(create_bitmap(form.width, form.height));
+  if (!picture) return nullptr;
+  std::vector<std::uint8_t> line = line_buffer(form);
+  std::size_t pos = kPcxHeaderSize;
+  for (int y = 0; y < form.height; ++y) {
+    if (!read_line(data, end, form.run_length, pos, line)) return nullptr;
+    std::uint8_t* row = picture->line[y];
+    if (form.bits == 8) {
+      std::memcpy(row, line.data(), static_cast<std::size_t>(form.width));
+    } else if (form.planes == 1) {
+      unpack_packed(line.data(), form.bits, form.width, row);
+    } else {
+      unpack_planes(line.data(), form.planes, form.bytes_per_line, form.width, row);
+    }
+  }
+  return picture;
+}
+
+PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size) {
+  PcxPicture picture;
+  const PcxForm form = check_pcx_header(data, size);
+  if (form.kind == PcxKind::refused) return picture;
+  if (form.kind != PcxKind::indexed) {
+    // A colour picture is named as such only when its data is whole.
+    if (lines_fit(data, pcx_data_end(data, size, form), form)) picture.kind = form.kind;
+    return picture;
+  }
+  if (read_by_library(form)) {
+    // The library's own walk trusts the data: it is walked here first, within its bounds.
+    if (lines_fit(data, pcx_data_end(data, size, form), form)) {
+      picture.indices = decode_by_library(data, size);
+    }
+  } else {
+    picture.indices = decode_pcx_indices(data, size, form);
+  }
+  if (picture.indices) picture.kind = PcxKind::indexed;
+  return picture;
+}

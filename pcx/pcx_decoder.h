@@ -1,0 +1,33 @@
+// Reading a PCX picture of palette indices into an 8-bit bitmap, from bytes in memory: the
+// graphics library decodes the one form it reads as stored (8 bits, one plane, run-length
+// coded), and this reader the others.
+#ifndef DEDEVUZ_PCX_PCX_DECODER_H
+#define DEDEVUZ_PCX_PCX_DECODER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/glyph_sheet.h"
+#include "pcx/pcx_check.h"
+
+// A picture as read: its kind, and for `indexed` its bitmap of indices.
+struct PcxPicture {
+  PcxKind kind = PcxKind::refused;
+  BitmapPtr indices;
+};
+
+// Reads a whole PCX file. `refused` when the header is not one check_pcx_header passes, or
+// when the data does not hold every line (stored lines whole, or run-length data where no run
+// crosses the end of a line, a line being bytes_per_line * planes bytes), or when the bitmap
+// cannot be made. Colour pictures come back with their kind and no bitmap. The sheet's
+// palette is not read: a font holds indices only. The current colour depth must be 8.
+PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size);
+
+// Decodes the lines of a picture whose header check_pcx_header found `indexed` (as `form`)
+// into a new 8-bit bitmap, walking the data once. In one plane, pixel x takes `bits` bits from
+// bit x * bits of its line, counted from each byte's most significant bit; in several planes
+// of 1 bit, plane p gives bit p of the index. Padding after the width is ignored. Null when
+// the data does not fit (as above) or the bitmap cannot be made.
+BitmapPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form);
+
+#endif  // DEDEVUZ_PCX_PCX_DECODER_H
