@@ -25,5 +25,4 @@ done
 llvm-profdata-14 merge -o "$profiles/all.profdata" "$profiles"/*.profraw
 llvm-cov-14 report build-fuzz-cov/fuzz/dc6_font_fuzzer \
   -object build-fuzz-cov/fuzz/pcx_sheet_fuzzer -object build-fuzz-cov/fuzz/round_trip_fuzzer \
-  -instr-profile="$profiles/all.profdata" dc6/ pcx/pcx_check.cpp pcx/pcx_decoder.cpp \
-  driver/pcx_index_decoder.cpp pcx/pcx_encoder.cpp
+  -instr-profile="$profiles/all.profdata" dc6/ pcx/
