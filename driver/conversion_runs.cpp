@@ -51,10 +51,10 @@ int run_sheet_to_font(const std::string& input_name) {
       return 1;
     case PcxKind::truecolour:
       say_colour_picture(input_name, 24);
-      return 0;
+      return 1;
     case PcxKind::truecolour_alpha:
       say_colour_picture(input_name, 32);
-      return 0;
+      return 1;
     case PcxKind::indexed:
       break;
   }
@@ -64,7 +64,7 @@ int run_sheet_to_font(const std::string& input_name) {
   std::int32_t cell_height = 0;
   if (!check_sheet_font(picture, cell_width, cell_height)) {
     say_not_a_good_pcx(input_name);
-    return 0;
+    return 1;
   }
   say_good_pcx(cell_width, cell_height);
   if (!write_dc6_font(output_name, picture, cell_width, cell_height)) {
@@ -82,12 +82,12 @@ int run_font_to_sheet(const std::string& input_name, const char* program_path) {
   if (refuses_to_replace_input(input_name, output_name)) return 1;
 
   Dc6Image image = load_dc6_file(input_name);
-  if (!image.bytes.data) return 0;
+  if (!image.bytes.data) return 1;
   std::int32_t cell_width = 0;
   std::int32_t cell_height = 0;
   if (!check_dc6_font(image, cell_width, cell_height)) {
     say_not_a_good_dc6(input_name);
-    return 0;
+    return 1;
   }
 
   say_making_pcx();
@@ -95,7 +95,7 @@ int run_font_to_sheet(const std::string& input_name, const char* program_path) {
   image = Dc6Image();
   if (!sheet) {
     say_making_pcx_failed();
-    return 0;
+    return 1;
   }
   OutputFile file;
   const bool written = open_output_file(output_name, file) &&
@@ -109,6 +109,8 @@ int run_font_to_sheet(const std::string& input_name, const char* program_path) {
   return 0;
 }
 
+// Every run that writes no output ends with status 1, so that a script can tell a refusal from
+// a conversion; only the usage text ends with 0 without one.
 int run_converter(int argc, char** argv) {
   if (argc != 2) {
     say_usage();

@@ -141,7 +141,7 @@ TEST(EditorSheets, ColourPicturesAreRefusedInWords) {
     const Bytes file = read_file(kSheets + c.file);
     ASSERT_EQ(file.size() > kPcxHeaderSize ? file[kPcxPlanesOffset] : 0, c.planes);
     const SheetRun converted = convert_copy(file);
-    EXPECT_EQ(converted.run.status, 0);
+    EXPECT_EQ(converted.run.status, 1);
     EXPECT_EQ(converted.run.out, c.out);
     EXPECT_EQ(converted.run.err, "");
     EXPECT_EQ(converted.files, (std::vector<std::string>{"sheet.pcx", "stderr.txt", "stdout.txt"}));

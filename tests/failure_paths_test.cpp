@@ -273,13 +273,16 @@ TEST(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput) {
        Alias::symbolic_link, "font.pcx"},
       {"a symbolic link, sheet to font", nullptr, "font.pcx", small_sheet(), "font.dc6",
        Alias::symbolic_link, "font.dc6"},
-      // A.DC6.PCX names a font whose sheet, A.DC6.pcx, is the same entry where case is ignored.
-      {"another spelling on exFAT", "exfat", "A.DC6.PCX", other_font(), nullptr, Alias::none,
+      // A.DC6.PCX names a font whose sheet is A.DC6.PCX itself; A.DC6.Pcx one whose sheet,
+      // A.DC6.pcx, is the same entry where case is ignored.
+      {"the same name in upper case", nullptr, "A.DC6.PCX", other_font(), nullptr, Alias::none,
+       "A.DC6.PCX"},
+      {"another spelling on exFAT", "exfat", "A.DC6.Pcx", other_font(), nullptr, Alias::none,
        "A.DC6.pcx"},
-      {"another spelling on FAT", "fat", "A.DC6.PCX", other_font(), nullptr, Alias::none,
+      {"another spelling on FAT", "fat", "A.DC6.Pcx", other_font(), nullptr, Alias::none,
        "A.DC6.pcx"},
-      // Where case counts, A.DC6.pcx beside the font A.DC6.PCX is a file of its own: replaced.
-      {"another spelling where case counts", nullptr, "A.DC6.PCX", other_font(), "A.DC6.pcx",
+      // Where case counts, A.DC6.pcx beside the font A.DC6.Pcx is a file of its own: replaced.
+      {"another spelling where case counts", nullptr, "A.DC6.Pcx", other_font(), "A.DC6.pcx",
        Alias::other_file, "A.DC6.pcx"},
   };
   for (const SameFileCase& c : cases) {

@@ -74,7 +74,7 @@ TEST(FontToSheetRun, NamesKeepTheirCase) {
   const struct {
     const char* input;
     const char* output;
-  } cases[] = {{"FONT.DC6", "FONT.pcx"}, {"a.dc6.bak", "a.dc6.pcx"}, {"Mixed.Dc6", "Mixed.pcx"}};
+  } cases[] = {{"FONT.DC6", "FONT.PCX"}, {"a.dc6.bak", "a.dc6.pcx"}, {"Mixed.Dc6", "Mixed.pcx"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     FontRun f;

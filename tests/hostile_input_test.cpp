@@ -24,7 +24,6 @@ struct RunCase {
   std::string name;  // of the input
   Make make;
   Bytes file;
-  int status;
   std::string out;
   std::string err;
   std::string output;   // the file the run writes beside the input; empty for none
@@ -52,7 +51,8 @@ void make_input(const ScratchDir& dir, const RunCase& c) {
 }
 
 // Runs each case in a fresh directory, once as a user runs it (leak checking on) and once
-// measured: exact status and messages, nothing beside the input but its output, and a peak
+// measured: exact messages, status 0 exactly when an output is written (1 otherwise), nothing
+// beside the input but its output, and a peak
 // of at most that of converting `baseline` plus kSlackKb (8 MiB) and what the case's picture
 // may take. The baseline is a well-formed file of about the same size whose picture is
 // 16 x 16 pixels: all that most of these files hold. The pictures that hostile ones claim would
@@ -77,7 +77,7 @@ void expect_answered_within_baseline(const char* baseline_name, const Bytes& bas
       make_input(dir, c);
       const RunResult run =
           run_program(dir.path, {kProgram, c.name}, kProgram, measure ? measured : RunOptions());
-      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(run.status, c.output.empty() ? 1 : 0);
       EXPECT_EQ(run.out, c.out);
       EXPECT_EQ(run.err, c.err);
       EXPECT_EQ(list_dir(dir.path), expected);
@@ -111,7 +111,7 @@ TEST(HostileFontRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinyFont) {
   std::vector<RunCase> cases;
   for (const Dc6FileCase& c : dc6_file_cases()) {
     const std::string name = std::string(c.name) + ".dc6";
-    RunCase run = {name, Make::file, c.file, 0, "", "", ""};
+    RunCase run = {name, Make::file, c.file, "", "", ""};
     switch (c.answer) {
       case Dc6Answer::refused:
         run.out = name + " is not a good .dc6 Font\n";
@@ -139,11 +139,10 @@ TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) 
   for (const PcxFileCase& c : pcx_file_cases()) {
     if (c.large) continue;
     const std::string name = std::string(c.name) + ".pcx";
-    RunCase run = {name, Make::file, c.file, 0, "", "", ""};
+    RunCase run = {name, Make::file, c.file, "", "", ""};
     const std::string not_good = name + " is not a good .pcx Font";
     switch (c.kind) {
       case PcxKind::refused:
-        run.status = 1;
         run.out = "can't open " + name + "\n";
         break;
       case PcxKind::truecolour:
@@ -177,10 +176,10 @@ TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) 
 TEST(HostileRuns, InputsThatAreNotRegularFilesAreNotRead) {
   // A FIFO is not opened to wait for a writer.
   const auto font_cases = [](const std::string& name, Make make) {
-    return RunCase{name, make, {}, 0, "", "can't open dc6 file \"" + name + "\"\n", ""};
+    return RunCase{name, make, {}, "", "can't open dc6 file \"" + name + "\"\n", ""};
   };
   const auto sheet_cases = [](const std::string& name, Make make) {
-    return RunCase{name, make, {}, 1, "can't open " + name + "\n", "", ""};
+    return RunCase{name, make, {}, "can't open " + name + "\n", "", ""};
   };
   expect_answered_within_baseline(
       "tiny.dc6", tiny_font(1, 1),
@@ -206,7 +205,7 @@ TEST(HostileRuns, AFileLargerThanTheMemoryIsAnsweredCleanly) {
   RunOptions limited;
   limited.address_limit = 256u << 20;
   const RunResult font = run_program(dir.path, {kProgram, "big.dc6"}, kProgram, limited);
-  EXPECT_EQ(font.status, 0);
+  EXPECT_EQ(font.status, 1);
   EXPECT_EQ(font.out, "");
   EXPECT_EQ(font.err, "not enough mem (1073741824) for loading \"big.dc6\" in mem");
   const RunResult sheet = run_program(dir.path, {kProgram, "big.pcx"}, kProgram, limited);

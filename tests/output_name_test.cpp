@@ -7,14 +7,27 @@
 
 namespace {
 
-TEST(NamesDc6Font, FindsTheExtensionAnywhereInAnyCase) {
+TEST(NamesDc6Font, FindsTheExtensionAnywhereInTheFileNameInAnyCase) {
   const struct {
     const char* name;
     bool font;
   } cases[] = {
-      {"font.dc6", true},  {"FONT.DC6", true},  {"x.Dc6", true},     {"a.dc6.bak", true},
-      {"dir.dc6/x", true}, {"font.pcx", false}, {"x.bmp", false},    {"dc6", false},
-      {".dc", false},      {"", false},         {"font.dc7", false}, {"fontdc6", false},
+      {"font.dc6", true},
+      {"FONT.DC6", true},
+      {"x.Dc6", true},
+      {"a.dc6.bak", true},
+      {"font.pcx", false},
+      {"x.bmp", false},
+      {"dc6", false},
+      {".dc", false},
+      {"", false},
+      {"font.dc7", false},
+      {"fontdc6", false},
+      // A directory's name does not decide the direction.
+      {"dir.dc6/x", false},
+      {"game.dc6-mods/font16.pcx", false},
+      {"a.dc6/b.dc6", true},
+      {"dir/.dc6", true},
   };
   for (const auto& c : cases) EXPECT_EQ(names_dc6_font(c.name), c.font) << c.name;
 }
@@ -26,7 +39,18 @@ TEST(MakeOutputName, ReplacesTheLastFourCharactersOfTheFileName) {
     const char* output;
   } cases[] = {
       {"font.pcx", ".dc6", "font.dc6"},
-      {"FONT.PCX", ".dc6", "FONT.dc6"},  // the name keeps its case
+      // The extension takes the case of the characters it replaces: upper case when they hold
+      // an upper-case letter and no lower-case one; the rest of the name keeps its case.
+      {"FONT.PCX", ".dc6", "FONT.DC6"},
+      {"FONT16.DC6", ".pcx", "FONT16.PCX"},
+      {"Font.Dc6", ".pcx", "Font.pcx"},
+      {"font.PCX", ".dc6", "font.DC6"},
+      {"FONT.pcx", ".dc6", "FONT.dc6"},
+      {"SHEET", ".dc6", "S.DC6"},
+      {"AB", ".dc6", "AB.DC6"},
+      {"A1", ".dc6", "A1.DC6"},
+      {"X.1234", ".dc6", "X..dc6"},  // no letter among them: lower case
+      {"DIR/ab", ".dc6", "DIR/ab.dc6"},
       {"x.bmp", ".dc6", "x.dc6"},
       {"sheet", ".dc6", "s.dc6"},
       {"font.dc6", ".pcx", "font.pcx"},

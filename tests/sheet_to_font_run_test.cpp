@@ -57,8 +57,8 @@ TEST(SheetToFontRun, WritesTheFontBesideTheSheet) {
   std::vector<TestFrame> frames(256, TestFrame{1, 2, {0x80, 0x80}});
   frames[0].stream = {0x01, 5, 0x80, 0x80};
   frames[255].stream = {0x80, 0x01, 0xEE, 0x80};
-  EXPECT_EQ(read_file(dir.file("sub/Tiny.dc6")), assemble_dc6(frames));
-  EXPECT_EQ(list_dir(dir.file("sub")), (std::vector<std::string>{"Tiny.PCX", "Tiny.dc6"}));
+  EXPECT_EQ(read_file(dir.file("sub/Tiny.DC6")), assemble_dc6(frames));
+  EXPECT_EQ(list_dir(dir.file("sub")), (std::vector<std::string>{"Tiny.DC6", "Tiny.PCX"}));
 }
 
 TEST(SheetToFontRun, NamesTheOutputFromTheInputAndQuotesTheInputAsGiven) {
@@ -68,7 +68,7 @@ TEST(SheetToFontRun, NamesTheOutputFromTheInputAndQuotesTheInputAsGiven) {
   } cases[] = {
       {"x.bmp", "x.dc6"},           {"sheet", "s.dc6"}, {"ab", "ab.dc6"},
       {"font#2.pcx", "font#2.dc6"},  // '#' is an ordinary character of a file name
-      {"UPPER.PCX", "UPPER.dc6"},
+      {"UPPER.PCX", "UPPER.DC6"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
