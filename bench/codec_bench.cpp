@@ -127,7 +127,7 @@ void BM_DecodeDc6Frames(benchmark::State& state) {
 }
 
 // The PCX side of a run, for comparison: the library's writer and reader over memory (they
-// move every pixel through a call), and the pre-check of the bytes.
+// move every pixel through a call), and the header check.
 void BM_EncodeSheetPcx(benchmark::State& state) {
   const Fixture& f = fixture_for(static_cast<std::int32_t>(state.range(0)),
                                  static_cast<std::int32_t>(state.range(1)));

@@ -8,15 +8,17 @@
 
 namespace {
 
-// Reads the next line (all its planes, one after the other) from data[pos, end) into `line`.
-// False when the data ends first, or when a run crosses the end of the line (the library's
-// reader would cut it there and lose the rest).
-bool read_line(const std::uint8_t* data, std::size_t end, bool run_length, std::size_t& pos,
-               std::vector<std::uint8_t>& line) {
-  const std::size_t line_bytes = line.size();
+// Walks the next line of `line_bytes` (all its planes, one after the other) in data[pos, end)
+// and, when kStore, writes its bytes at `line`. False when the data ends first, or when a run
+// crosses the end of the line (the library's reader would cut it there and lose the rest).
+// Without kStore (the form the library decodes itself, walked only to bound it) nothing is
+// written.
+template <bool kStore>
+bool walk_line(const std::uint8_t* data, std::size_t end, bool run_length, std::size_t line_bytes,
+               std::size_t& pos, std::uint8_t* line) {
   if (!run_length) {
     if (end < pos || end - pos < line_bytes) return false;
-    std::memcpy(line.data(), data + pos, line_bytes);
+    if (kStore) std::memcpy(line, data + pos, line_bytes);
     pos += line_bytes;
     return true;
   }
@@ -25,14 +27,15 @@ bool read_line(const std::uint8_t* data, std::size_t end, bool run_length, std::
     if (pos >= end) return false;
     const std::uint8_t code = data[pos++];
     if ((code & kPcxRunFlag) != kPcxRunFlag) {
-      line[x++] = code;
+      if (kStore) line[x] = code;
+      ++x;
       continue;
     }
     if (pos >= end) return false;
     const std::uint8_t value = data[pos++];
     const std::size_t count = code & kPcxRunCount;
     if (count > line_bytes - x) return false;
-    std::memset(line.data() + x, value, count);
+    if (kStore) std::memset(line + x, value, count);
     x += count;
   }
   return true;
@@ -62,17 +65,17 @@ void unpack_planes(const std::uint8_t* line, int planes, int bytes_per_line, int
   }
 }
 
-std::vector<std::uint8_t> line_buffer(const PcxForm& form) {
-  return std::vector<std::uint8_t>(static_cast<std::size_t>(form.bytes_per_line) *
-                                   static_cast<std::size_t>(form.planes));
+std::size_t line_bytes(const PcxForm& form) {
+  return static_cast<std::size_t>(form.bytes_per_line) * static_cast<std::size_t>(form.planes);
 }
 
-// True when every line lies in the data, as read_line reads them.
+// True when every line lies in the data, as walk_line walks them.
 bool lines_fit(const std::uint8_t* data, std::size_t end, const PcxForm& form) {
-  std::vector<std::uint8_t> line = line_buffer(form);
   std::size_t pos = kPcxHeaderSize;
   for (int y = 0; y < form.height; ++y) {
-    if (!read_line(data, end, form.run_length, pos, line)) return false;
+    if (!walk_line<false>(data, end, form.run_length, line_bytes(form), pos, nullptr)) {
+      return false;
+    }
   }
   return true;
 }
@@ -141,10 +144,10 @@ BitmapPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const P
   const std::size_t end = pcx_data_end(data, size, form);
   BitmapPtr picture(create_bitmap(form.width, form.height));
   if (!picture) return nullptr;
-  std::vector<std::uint8_t> line = line_buffer(form);
+  std::vector<std::uint8_t> line(line_bytes(form));
   std::size_t pos = kPcxHeaderSize;
   for (int y = 0; y < form.height; ++y) {
-    if (!read_line(data, end, form.run_length, pos, line)) return nullptr;
+    if (!walk_line<true>(data, end, form.run_length, line.size(), pos, line.data())) return nullptr;
     std::uint8_t* row = picture->line[y];
     if (form.bits == 8) {
       std::memcpy(row, line.data(), static_cast<std::size_t>(form.width));

@@ -49,7 +49,7 @@ TEST(CheckDc6Font, EveryPrefixOfAFontIsRefusedUntilOnlyTerminatorBytesAreMissing
   for (int f = 0; f < 40; ++f) {
     BitmapPtr cell = make_bitmap(3, 4, random_pixels(3 * 4, static_cast<std::uint32_t>(f) + 1));
     Bytes stream(glyph_runs_capacity(3, 4));
-    stream.resize(encode_glyph_runs(stream.data(), cell.get(), 0, 0, 3, 4) - 3);
+    stream.resize(encode_glyph_runs(stream.data(), cell.get(), 0, 0, 3, 4) - kDc6TerminatorSize);
     frames.push_back(TestFrame{3, 4, stream});
   }
   std::vector<int> pointers(256);
@@ -62,7 +62,7 @@ TEST(CheckDc6Font, EveryPrefixOfAFontIsRefusedUntilOnlyTerminatorBytesAreMissing
       const Dc6Image image = dc6_image_from_bytes(font.data(), n);
       std::int32_t w = 0;
       std::int32_t h = 0;
-      EXPECT_EQ(check_dc6_font(image, w, h), n + 3 >= font.size()) << n;
+      EXPECT_EQ(check_dc6_font(image, w, h), n + kDc6TerminatorSize >= font.size()) << n;
       const char* broken = dc6_font_path(font.data(), n);
       EXPECT_EQ(broken, nullptr) << n << ": " << broken;
     }

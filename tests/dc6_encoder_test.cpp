@@ -1,10 +1,10 @@
-// The font writer: the run streams it writes for single cells, and the layout of whole font
-// files.
+// The font encoder: the run streams it writes for single cells, and the layout of whole font
+// files (that written fonts pass the check with their cell size, and draw back to their
+// sheet, is in round_trip_test.cpp).
 #include "dc6/dc6_encoder.h"
 
 #include <gtest/gtest.h>
 
-#include "dc6/dc6_check.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -124,24 +124,26 @@ TEST(EncodeGlyphRuns, ACellNotWhollyOnTheSheetWritesNothing) {
 TEST(BuildDc6Font, AllBackgroundSheetHasTheFixedLayout) {
   BitmapPtr sheet = make_bitmap(128, 256, Bytes(128 * 256, 0));
   const Bytes file = font_bytes_of(sheet.get(), 8, 16);
-  const std::size_t frame_size = 32 + 16 + 3;
-  ASSERT_EQ(file.size(), 24 + 4 * 256 + frame_size * 256);
+  // Each frame: its header, 16 row ends and the terminators; frame b right after frame b - 1.
+  const std::size_t frame_size = kDc6FrameHeaderSize + 16 + kDc6TerminatorSize;
+  ASSERT_EQ(file.size(), kDc6FirstFrameOffset + frame_size * 256);
   EXPECT_EQ(
-      Bytes(file.begin(), file.begin() + 24),
+      Bytes(file.begin(), file.begin() + kDc6HeaderSize),
       (Bytes{6, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 1, 0, 0, 0, 0, 1, 0, 0}));
   for (std::size_t b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
-    const std::size_t at = 1048 + frame_size * b;
-    ASSERT_EQ(load_le32(&file[24 + 4 * b]), static_cast<std::int32_t>(at));
-    EXPECT_EQ(load_le32(&file[at + 0]), 0);                                            // reserved_a
-    EXPECT_EQ(load_le32(&file[at + 4]), 8);                                            // width
-    EXPECT_EQ(load_le32(&file[at + 8]), 16);                                           // height
-    EXPECT_EQ(load_le32(&file[at + 12]), 0);                                           // offset_x
-    EXPECT_EQ(load_le32(&file[at + 16]), 0);                                           // offset_y
-    EXPECT_EQ(load_le32(&file[at + 20]), 0);                                           // reserved_b
-    EXPECT_EQ(load_le32(&file[at + 24]), static_cast<std::int32_t>(at + frame_size));  // next frame
-    EXPECT_EQ(load_le32(&file[at + 28]), 16);  // data_length
-    EXPECT_EQ(Bytes(file.begin() + static_cast<long>(at + 32),
+    const std::size_t at = kDc6FirstFrameOffset + frame_size * b;
+    ASSERT_EQ(dc6_frame_at(file, b), at);
+    const auto field = [&](std::size_t offset) { return load_le32(&file[at + offset]); };
+    EXPECT_EQ(field(kDc6ReservedAOffset), 0);
+    EXPECT_EQ(field(kDc6WidthOffset), 8);
+    EXPECT_EQ(field(kDc6HeightOffset), 16);
+    EXPECT_EQ(field(kDc6OffsetXOffset), 0);
+    EXPECT_EQ(field(kDc6OffsetYOffset), 0);
+    EXPECT_EQ(field(kDc6ReservedBOffset), 0);
+    EXPECT_EQ(field(kDc6NextFrameOffset), static_cast<std::int32_t>(at + frame_size));
+    EXPECT_EQ(field(kDc6DataLengthOffset), 16);
+    EXPECT_EQ(Bytes(file.begin() + static_cast<long>(at + kDc6FrameHeaderSize),
                     file.begin() + static_cast<long>(at + frame_size)),
               concat({repeat(16, 0x80), kTerminators}));
   }
@@ -153,31 +155,14 @@ TEST(BuildDc6Font, EachGlyphComesFromItsCell) {
   pixels[static_cast<std::size_t>(16 + 15) * 128 + 8] = 42;
   BitmapPtr sheet = make_bitmap(128, 256, pixels);
   const Bytes file = font_bytes_of(sheet.get(), 8, 16);
-  const std::size_t at = static_cast<std::size_t>(load_le32(&file[24 + 4 * 17]));
-  EXPECT_EQ(load_le32(&file[at + 28]), 2 + 16);
-  EXPECT_EQ(
-      Bytes(file.begin() + static_cast<long>(at + 32), file.begin() + static_cast<long>(at + 35)),
-      (Bytes{0x01, 42, 0x80}));
+  const std::size_t at = dc6_frame_at(file, 17);
+  EXPECT_EQ(load_le32(&file[at + kDc6DataLengthOffset]), 2 + 16);
+  const auto stream = file.begin() + static_cast<long>(at + kDc6FrameHeaderSize);
+  EXPECT_EQ(Bytes(stream, stream + 3), (Bytes{0x01, 42, 0x80}));
   // Every other glyph is empty.
   for (std::size_t b = 0; b < 256; ++b) {
     if (b == 17) continue;
-    EXPECT_EQ(load_le32(&file[static_cast<std::size_t>(load_le32(&file[24 + 4 * b])) + 28]), 16)
-        << b;
-  }
-}
-
-TEST(BuildDc6Font, WrittenFontsPassTheCheckWithTheirCellSize) {
-  const struct { int w, h; } sizes[] = {{1, 1}, {3, 5}, {8, 16}, {13, 7}, {130, 2}};
-  for (const auto& s : sizes) {
-    SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
-    BitmapPtr sheet = make_bitmap(
-        16 * s.w, 16 * s.h,
-        random_pixels(256 * area(s.w, s.h), static_cast<std::uint32_t>(s.w * 31 + s.h)));
-    const Dc6Image font = build_dc6_font(sheet.get(), s.w, s.h);
-    std::int32_t w = 0, h = 0;
-    ASSERT_TRUE(check_dc6_font(font, w, h));
-    EXPECT_EQ(w, s.w);
-    EXPECT_EQ(h, s.h);
+    EXPECT_EQ(load_le32(&file[dc6_frame_at(file, b) + kDc6DataLengthOffset]), 16) << b;
   }
 }
 

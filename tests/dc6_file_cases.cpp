@@ -9,34 +9,13 @@
 
 namespace {
 
-std::size_t pointer_at(std::size_t glyph) { return kDc6PointerTableOffset + 4 * glyph; }
-
-std::size_t frame_at(const Bytes& file, std::size_t glyph) {
-  return static_cast<std::size_t>(load_le32(&file[pointer_at(glyph)]));
-}
-
-// Frame header fields, from the frame's start.
-constexpr std::size_t kWidth = 4;
-constexpr std::size_t kHeight = 8;
-constexpr std::size_t kDataLength = 28;
-
-Bytes edited(Bytes file, const std::function<void(Bytes&)>& edit) {
-  edit(file);
-  return file;
-}
-
 Bytes edited_font_4x2(const std::function<void(Bytes&)>& edit) { return edited(font_4x2(), edit); }
 
 // Sets a field of every frame of the file.
 Bytes every_frame(std::size_t field, std::int32_t value) {
   return edited_font_4x2([=](Bytes& f) {
-    for (std::size_t i = 0; i < 256; ++i) store_le32(&f[frame_at(f, i) + field], value);
+    for (std::size_t i = 0; i < 256; ++i) store_le32(&f[dc6_frame_at(f, i) + field], value);
   });
-}
-
-// One frame header that all 256 glyphs use: 1083 bytes and the stream.
-Bytes one_frame_font(std::int32_t width, std::int32_t height, const Bytes& stream = {}) {
-  return assemble_dc6({TestFrame{width, height, stream}}, std::vector<int>(256, 0));
 }
 
 // A font of glyph-like cells (see glyph_sheet_pixels) coded by the program's encoder; glyph i
@@ -93,102 +72,131 @@ std::vector<Dc6FileCase> make_cases() {
                       return p;
                     }()),
        drawn, 1, 1},
-      {"cell_4095x1", one_frame_font(4095, 1, one_row), drawn, 4095, 1},     // the widest sheet
       {"cell_4095x32", one_frame_font(4095, 32, one_row), drawn, 4095, 32},  // 32 MiB of sheet
 
       // What the check does not read.
       {"header_fields_not_read", edited_font_4x2([](Bytes& f) {
-         store_le32(&f[0], 99);  // fixed_a, fixed_b, fixed_c and the fill
-         store_le32(&f[4], -1);
-         store_le32(&f[8], 7);
-         store_le32(&f[12], 0);
+         store_le32(&f[kDc6FixedAOffset], 99);
+         store_le32(&f[kDc6FixedBOffset], -1);
+         store_le32(&f[kDc6FixedCOffset], 7);
+         store_le32(&f[kDc6FixedFillOffset], 0);
        }),
        drawn, 4, 2},
       {"frame_fields_not_read", edited_font_4x2([](Bytes& f) {
          for (std::size_t i = 0; i < 256; ++i) {
-           store_le32(&f[frame_at(f, i) + 0], 5);    // reserved_a
-           store_le32(&f[frame_at(f, i) + 20], -5);  // reserved_b
-           store_le32(&f[frame_at(f, i) + 24], 1);   // next_frame_offset
+           store_le32(&f[dc6_frame_at(f, i) + kDc6ReservedAOffset], 5);
+           store_le32(&f[dc6_frame_at(f, i) + kDc6ReservedBOffset], -5);
+           store_le32(&f[dc6_frame_at(f, i) + kDc6NextFrameOffset], 1);
          }
        }),
        drawn, 4, 2},
-      {"terminators_not_read", edited_font_4x2([](Bytes& f) { f[frame_at(f, 3) + 32 + 8] = 0; }),
+      // Each stream of font_4x2 is 8 bytes long.
+      {"terminators_not_read",
+       edited_font_4x2([](Bytes& f) { f[dc6_frame_at(f, 3) + kDc6FrameHeaderSize + 8] = 0; }),
        drawn, 4, 2},
       {"frames_in_reverse_order", edited_font_4x2([](Bytes& f) {
          std::vector<std::int32_t> p;
-         for (std::size_t i = 0; i < 256; ++i) p.push_back(load_le32(&f[pointer_at(i)]));
-         for (std::size_t i = 0; i < 256; ++i) store_le32(&f[pointer_at(i)], p[255 - i]);
+         for (std::size_t i = 0; i < 256; ++i) p.push_back(load_le32(&f[dc6_pointer_at(i)]));
+         for (std::size_t i = 0; i < 256; ++i) store_le32(&f[dc6_pointer_at(i)], p[255 - i]);
        }),
        drawn, 4, 2},
       {"every_pointer_to_frame_0", edited_font_4x2([](Bytes& f) {
-         for (std::size_t i = 0; i < 256; ++i) store_le32(&f[pointer_at(i)], 1048);
+         for (std::size_t i = 0; i < 256; ++i) {
+           store_le32(&f[dc6_pointer_at(i)], static_cast<std::int32_t>(kDc6FirstFrameOffset));
+         }
        }),
        drawn, 4, 2},
 
-      // Fonts whose cells make a sheet that cannot be held.
+      // The limits of a sheet, and fonts whose cells make one that cannot be held: each side
+      // at most 65535 pixels, and at most 2^28 pixels in all.
+      {"cell_4095x1", one_frame_font(4095, 1, one_row), drawn, 4095, 1},  // 65520: the widest
+      {"cells_4096x1", one_frame_font(4096, 1), too_large, 4096, 1},      // 65536
+      {"cells_1x4096", one_frame_font(1, 4096), too_large, 1, 4096},
+      // 16384 x 16384: 2^28 pixels, the most a sheet may have; one column of cells more.
+      {"cells_1024x1024", one_frame_font(1024, 1024), drawn, 1024, 1024, true},
+      {"cells_1025x1024", one_frame_font(1025, 1024), too_large, 1025, 1024},
+      // 65520 x 4096, within 2^28; 65520 x 4112, beyond it.
+      {"cells_4095x256", one_frame_font(4095, 256), drawn, 4095, 256, true},
+      {"cells_4095x257", one_frame_font(4095, 257), too_large, 4095, 257},
       {"cells_4096x4096", one_frame_font(4096, 4096), too_large, 4096, 4096},
       // 46336 x 46336 would fit a PCX: a decompression bomb.
       {"cells_2896x2896", one_frame_font(2896, 2896), too_large, 2896, 2896},
-      {"cells_1025x1024", one_frame_font(1025, 1024), too_large, 1025, 1024},  // 2^28 and more
       {"cells_65535x1", one_frame_font(65535, 1), too_large, 65535, 1},
       {"cells_1x65535", one_frame_font(1, 65535), too_large, 1, 65535},
       {"cells_int32_max", one_frame_font(INT32_MAX, INT32_MAX), too_large, INT32_MAX, INT32_MAX},
 
       // Not fonts of this program.
-      {"two_directions", edited_font_4x2([](Bytes& f) { store_le32(&f[16], 2); }), refused},
+      {"two_directions",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[kDc6DirectionCountOffset], 2); }), refused},
       {"two_directions_of_128_frames", edited_font_4x2([](Bytes& f) {
-         store_le32(&f[16], 2);
-         store_le32(&f[20], 128);
+         store_le32(&f[kDc6DirectionCountOffset], 2);
+         store_le32(&f[kDc6FramesPerDirectionOffset], 128);
        }),
        refused},
-      {"frames_255", edited_font_4x2([](Bytes& f) { store_le32(&f[20], 255); }), refused},
+      {"frames_255",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[kDc6FramesPerDirectionOffset], 255); }),
+       refused},
       {"frame_one_pixel_wider",
-       edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 77) + kWidth], 5); }), refused},
-      {"frame_one_pixel_higher",
-       edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 255) + kHeight], 3); }), refused},
-      {"offset_x", edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 0) + 12], 1); }),
+       edited_font_4x2([](Bytes& f) { store_le32(&f[dc6_frame_at(f, 77) + kDc6WidthOffset], 5); }),
        refused},
-      {"offset_y", edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 200) + 16], -1); }),
+      {"frame_one_pixel_higher", edited_font_4x2([](Bytes& f) {
+         store_le32(&f[dc6_frame_at(f, 255) + kDc6HeightOffset], 3);
+       }),
        refused},
-      {"width_zero", every_frame(kWidth, 0), refused},
+      {"offset_x",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[dc6_frame_at(f, 0) + kDc6OffsetXOffset], 1); }),
+       refused},
+      {"offset_y", edited_font_4x2([](Bytes& f) {
+         store_le32(&f[dc6_frame_at(f, 200) + kDc6OffsetYOffset], -1);
+       }),
+       refused},
+      {"width_zero", every_frame(kDc6WidthOffset, 0), refused},
       {"width_negative", one_frame_font(-16, 5), refused},
-      {"height_negative", every_frame(kHeight, -2), refused},
+      {"height_negative", every_frame(kDc6HeightOffset, -2), refused},
 
       // Files cut short.
       {"empty", Bytes(), refused},
       {"truncated_in_table", edited_font_4x2([](Bytes& f) { f.resize(600); }), refused},
-      {"one_byte_short_of_table", edited_font_4x2([](Bytes& f) { f.resize(1047); }), refused},
-      {"no_frames_after_table", edited_font_4x2([](Bytes& f) { f.resize(1048); }), refused},
-      {"truncated_in_frame", edited_font_4x2([](Bytes& f) { f.resize(1048 + 20); }), refused},
+      {"one_byte_short_of_table",
+       edited_font_4x2([](Bytes& f) { f.resize(kDc6FirstFrameOffset - 1); }), refused},
+      {"no_frames_after_table", edited_font_4x2([](Bytes& f) { f.resize(kDc6FirstFrameOffset); }),
+       refused},
+      {"truncated_in_frame", edited_font_4x2([](Bytes& f) { f.resize(kDc6FirstFrameOffset + 20); }),
+       refused},
       {"frame_header_one_byte_short",
-       edited(one_frame_font(1, 1), [](Bytes& f) { f.resize(1048 + 31); }), refused},
+       edited(one_frame_font(1, 1),
+              [](Bytes& f) { f.resize(kDc6FirstFrameOffset + kDc6FrameHeaderSize - 1); }),
+       refused},
 
       // Pointers and lengths that lead outside the file.
-      {"pointer_negative", edited_font_4x2([](Bytes& f) { store_le32(&f[pointer_at(9)], -32); }),
-       refused},
+      {"pointer_negative",
+       edited_font_4x2([](Bytes& f) { store_le32(&f[dc6_pointer_at(9)], -32); }), refused},
       {"pointer_int32_min",
-       edited_font_4x2([](Bytes& f) { store_le32(&f[pointer_at(3)], INT32_MIN); }), refused},
+       edited_font_4x2([](Bytes& f) { store_le32(&f[dc6_pointer_at(3)], INT32_MIN); }), refused},
       {"pointer_beyond_file",
-       edited_font_4x2([](Bytes& f) { store_le32(&f[pointer_at(200)], 1 << 30); }), refused},
+       edited_font_4x2([](Bytes& f) { store_le32(&f[dc6_pointer_at(200)], 1 << 30); }), refused},
       // Adding the frame header's size overflows 32 bits.
       {"pointer_near_int32_max",
-       edited_font_4x2([](Bytes& f) { store_le32(&f[pointer_at(9)], 0x7FFFFFF0); }), refused},
+       edited_font_4x2([](Bytes& f) { store_le32(&f[dc6_pointer_at(9)], 0x7FFFFFF0); }), refused},
       {"pointer_header_straddles_end", edited_font_4x2([](Bytes& f) {
-         store_le32(&f[pointer_at(255)], static_cast<std::int32_t>(f.size() - 31));
+         store_le32(&f[dc6_pointer_at(255)],
+                    static_cast<std::int32_t>(f.size() - kDc6FrameHeaderSize + 1));
        }),
        refused},
-      {"data_length_beyond_file",
-       edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 255) + kDataLength], 1000); }),
+      {"data_length_beyond_file", edited_font_4x2([](Bytes& f) {
+         store_le32(&f[dc6_frame_at(f, 255) + kDc6DataLengthOffset], 1000);
+       }),
        refused},
-      {"data_length_int32_max",
-       edited_font_4x2([](Bytes& f) { store_le32(&f[frame_at(f, 4) + kDataLength], INT32_MAX); }),
+      {"data_length_int32_max", edited_font_4x2([](Bytes& f) {
+         store_le32(&f[dc6_frame_at(f, 4) + kDc6DataLengthOffset], INT32_MAX);
+       }),
        refused},
       // The last frame's stream becomes one literal run of 127 whose count byte is the only
       // code byte inside data_length; its pixels run off the end of the file.
       {"literal_run_beyond_end", edited_font_4x2([](Bytes& f) {
-         const std::size_t stream = frame_at(f, 255) + kDc6FrameHeaderSize;
-         store_le32(&f[stream - 4], 1);
-         f[stream] = 0x7F;
+         const std::size_t frame = dc6_frame_at(f, 255);
+         store_le32(&f[frame + kDc6DataLengthOffset], 1);
+         f[frame + kDc6FrameHeaderSize] = 0x7F;
        }),
        refused},
   };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dc6/dc6_check.h"
+#include "tests/dc6_file_cases.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -113,30 +115,19 @@ TEST(Dc6FontToSheet, FramesAreFoundOnlyThroughTheirPointers) {
 }
 
 TEST(Dc6FontToSheet, SheetsBeyondTheSizeLimitsAreRefused) {
-  const struct {
-    std::int32_t w, h;
-    bool fits;
-  } sizes[] = {
-      {4095, 1, true},   // 65520 pixels wide: the widest side a PCX can hold
-      {4096, 1, false},  // 65536
-      {1, 4096, false},
-      {1024, 1024, true},   // 16384 x 16384: 2^28 pixels, the most a sheet may have
-      {1025, 1024, false},  // one column of cells more
-      {4095, 256, true},    // 65520 x 4096, within 2^28
-      {4095, 257, false},   // 65520 x 4112, beyond it
-      {2896, 2896, false},  // 46336 x 46336: a PCX could hold it, but it is a bomb
-      {0, 16, false},
-      {-1, -1, false},
-  };
-  for (const auto& s : sizes) {
-    EXPECT_EQ(sheet_size_fits(s.w, s.h), s.fits) << s.w << "x" << s.h;
+  // The fonts at the limits are in the table of DC6 files; those that pass the check but whose
+  // sheet cannot be held are refused here, before any sheet is made.
+  for (const Dc6FileCase& c : dc6_file_cases()) {
+    if (c.answer != Dc6Answer::too_large) continue;
+    SCOPED_TRACE(c.name);
+    const Dc6Image image = dc6_image_from_bytes(c.file.data(), c.file.size());
+    std::int32_t w = 0, h = 0;
+    ASSERT_TRUE(check_dc6_font(image, w, h));
+    EXPECT_FALSE(dc6_font_to_sheet(image));
   }
-  // A font of empty 4096 x 4096 frames passes the check but cannot be drawn.
-  const Bytes file = assemble_dc6({TestFrame{4096, 4096, {}}}, std::vector<int>(256, 0));
-  const Dc6Image image = dc6_image_from_bytes(file.data(), file.size());
-  std::int32_t w = 0, h = 0;
-  ASSERT_TRUE(check_dc6_font(image, w, h));
-  EXPECT_FALSE(dc6_font_to_sheet(image));
+  // Sizes no font has.
+  EXPECT_FALSE(sheet_size_fits(0, 16));
+  EXPECT_FALSE(sheet_size_fits(-1, -1));
 }
 
 }  // namespace

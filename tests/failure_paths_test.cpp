@@ -53,8 +53,7 @@ Snapshot snapshot(const std::string& root) {
   return s;
 }
 
-// A 16 x 16 sheet of 1 x 1 cells, and a font that is not its font.
-Bytes small_sheet() { return make_pcx(16, 16, random_pixels(256, 31), Bytes(768, 3)); }
+// A font that is not small_sheet()'s font, and another sheet.
 Bytes other_font() {
   BitmapPtr sheet = make_bitmap(16, 16, random_pixels(256, 32));
   return font_bytes_of(sheet.get(), 1, 1);
@@ -111,7 +110,7 @@ TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
   const Bytes font = other_font();
   // 1 KiB of font whose empty 128 x 128 cells make a sheet of 266 KB as PCX: the disk runs
   // out after some of its blocks have been written.
-  const Bytes empty_cells = assemble_dc6({TestFrame{128, 128, {}}}, std::vector<int>(256, 0));
+  const Bytes empty_cells = one_frame_font(128, 128);
   const FullDiskCase cases[] = {
       {"font.pcx", small_sheet(), "font.dc6", other_font(), kSheetMessages,
        "can't write disk/font.dc6\n"},
@@ -365,7 +364,7 @@ TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
 TEST(FailurePaths, AnInterruptedRunLeavesTheOldOutputAndNoTemporaryFile) {
   // A font of empty 512 x 512 cells: its 8192 x 8192 sheet takes a while to write, long
   // enough to be interrupted once its temporary file is there.
-  Bytes font = assemble_dc6({TestFrame{512, 512, {}}}, std::vector<int>(256, 0));
+  const Bytes font = one_frame_font(512, 512);
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
     ScratchDir dir;

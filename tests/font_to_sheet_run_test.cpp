@@ -111,7 +111,7 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
   if (kUnderSanitizer) GTEST_SKIP() << "the sanitizer's runtime needs /proc";
   FontRun f;
   write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
-  write_file(f.dir.file("act1.dat"), Bytes(768, 0x80));  // a decoy
+  write_file(f.dir.file("act1.dat"), Bytes(kPaletteBytes, 0x80));  // a decoy
   mkdir(f.dir.file("links").c_str(), 0755);
   ASSERT_EQ(symlink(f.program.c_str(), f.dir.file("links/dedevuz").c_str()), 0);
   const std::string search =
@@ -159,7 +159,6 @@ TEST(FontToSheetRun, APaletteFileIsReadForItsFirst768BytesOnly) {
 }
 
 TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {
-  enum class Make { nothing, directory, fifo };
   const struct {
     const char* name;
     Bytes palette;
@@ -167,16 +166,15 @@ TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {
     const char* message;
   } cases[] = {
       {"missing", {}, Make::nothing, "can't open palette file"},
-      {"short", Bytes(767, 40), Make::nothing, "can't read palette file"},
+      {"short", Bytes(kPaletteBytes - 1, 40), Make::file, "can't read palette file"},
       {"directory", {}, Make::directory, "can't open palette file"},
       {"fifo", {}, Make::fifo, "can't open palette file"},  // must not wait for a writer
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FontRun f(c.palette);
+    FontRun f(Bytes{});
     const std::string palette_path = f.dir.file("bin/act1.dat");
-    if (c.make == Make::directory) mkdir(palette_path.c_str(), 0755);
-    if (c.make == Make::fifo) mkfifo(palette_path.c_str(), 0644);
+    make_entry(palette_path, c.make, c.palette);
     write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
     for (const char* input : {"font.dc6", "missing.dc6"}) {
       const RunResult run = f.run(input);

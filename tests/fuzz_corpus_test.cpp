@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_paths.h"
@@ -15,32 +18,45 @@ namespace {
 
 const std::string kCorpus = DEDEVUZ_SOURCE_DIR "/fuzz/corpus/";
 
-struct KeptInputs {
+struct FuzzPath {
   const char* kind;
   const char* (*path)(const std::uint8_t*, std::size_t);
 };
 
-const KeptInputs kKeptInputs[] = {
+const FuzzPath kFuzzPaths[] = {
     {"dc6", dc6_font_path},
     {"pcx", pcx_sheet_path},
     {"round_trip", round_trip_path},
 };
 
-// Findings live in tests/crashers/<kind>/ (none may be there yet); the seeds the fuzzers start
-// from, crafted cases among them, in fuzz/corpus/<kind>/.
+bool is_directory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The seeds the fuzzers start from, crafted cases among them, are in fuzz/corpus/<kind>/; the
+// inputs with which a fuzzer once found a fault in tests/crashers/<kind>/, a folder made with
+// its first finding (see the README there). Every folder of tests/crashers names a kind.
 TEST(KeptFuzzInputs, PassTheirPathsWithoutFault) {
-  for (const KeptInputs& k : kKeptInputs) {
-    for (const std::string& folder :
-         {std::string(DEDEVUZ_SOURCE_DIR) + "/tests/crashers/" + k.kind, kCorpus + k.kind}) {
-      for (const std::string& name : list_dir(folder)) {
-        const std::string path = folder + "/" + name;
-        struct stat info;
-        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        SCOPED_TRACE(path);
-        const Bytes input = read_file(path);
-        const char* broken = k.path(input.data(), input.size());
-        EXPECT_EQ(broken, nullptr) << broken;
-      }
+  const std::string crashers = DEDEVUZ_SOURCE_DIR "/tests/crashers/";
+  std::vector<std::pair<std::string, const FuzzPath*>> folders;
+  for (const FuzzPath& p : kFuzzPaths) folders.emplace_back(kCorpus + p.kind, &p);
+  for (const std::string& name : list_dir(crashers)) {
+    if (!is_directory(crashers + name)) continue;
+    const auto p = std::find_if(std::begin(kFuzzPaths), std::end(kFuzzPaths),
+                                [&](const FuzzPath& f) { return name == f.kind; });
+    EXPECT_NE(p, std::end(kFuzzPaths)) << "tests/crashers/" << name << " names no fuzz target";
+    if (p != std::end(kFuzzPaths)) folders.emplace_back(crashers + name, p);
+  }
+  for (const auto& folder : folders) {
+    for (const std::string& name : list_dir(folder.first)) {
+      const std::string path = folder.first + "/" + name;
+      struct stat info;
+      if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      SCOPED_TRACE(path);
+      const Bytes input = read_file(path);
+      const char* broken = folder.second->path(input.data(), input.size());
+      EXPECT_EQ(broken, nullptr) << broken;
     }
   }
 }

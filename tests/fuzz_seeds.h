@@ -1,8 +1,8 @@
 // The seed corpora the fuzz targets start from, fuzz/corpus/<kind>/: for "dc6" and "pcx" the
-// files of the DC6 and PCX tables (dc6_file_cases.h, pcx_file_cases.h; not the large ones),
-// for "round_trip" inputs that shape sheets of a few cell sizes (see round_trip_path). The
-// files in the tree are written by write_fuzz_seeds, and FuzzSeeds.AreTheTablesFiles keeps
-// them equal to these.
+// files of the DC6 and PCX tables (dc6_file_cases.h, pcx_file_cases.h; not the PCX table's
+// large ones), for "round_trip" inputs that shape sheets of a few cell sizes (see
+// round_trip_path). The files in the tree are written by write_fuzz_seeds, and
+// FuzzSeeds.AreTheFilesTheTablesMake keeps them equal to these.
 #ifndef DEDEVUZ_TESTS_FUZZ_SEEDS_H
 #define DEDEVUZ_TESTS_FUZZ_SEEDS_H
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-enum class Make { nothing, file, directory, fifo };
-
 struct RunCase {
   std::string name;  // of the input
   Make make;
@@ -33,22 +31,6 @@ struct RunCase {
 };
 
 constexpr long kSlackKb = 8 * 1024;
-
-void make_input(const ScratchDir& dir, const RunCase& c) {
-  switch (c.make) {
-    case Make::nothing:
-      break;
-    case Make::file:
-      write_file(dir.file(c.name), c.file);
-      break;
-    case Make::directory:
-      mkdir(dir.file(c.name).c_str(), 0755);
-      break;
-    case Make::fifo:
-      mkfifo(dir.file(c.name).c_str(), 0644);
-      break;
-  }
-}
 
 // Runs each case in a fresh directory, once as a user runs it (leak checking on) and once
 // measured: exact messages, status 0 exactly when an output is written (1 otherwise), nothing
@@ -74,7 +56,7 @@ void expect_answered_within_baseline(const char* baseline_name, const Bytes& bas
     for (const bool measure : {false, true}) {
       SCOPED_TRACE(measure ? "measured" : "as a user runs it");
       ScratchDir dir;
-      make_input(dir, c);
+      make_entry(dir.file(c.name), c.make, c.file);
       const RunResult run =
           run_program(dir.path, {kProgram, c.name}, kProgram, measure ? measured : RunOptions());
       EXPECT_EQ(run.status, c.output.empty() ? 1 : 0);
@@ -100,16 +82,10 @@ void expect_sheet_of_font(const Bytes& font, const Bytes& sheet, int cell_width,
   EXPECT_TRUE(decoded.pixels == decode_dc6_sheet_for_test(font, cell_width, cell_height));
 }
 
-// A font of cells of the given size whose 256 glyphs share one empty frame: 1083 bytes.
-Bytes tiny_font(std::int32_t cell_width, std::int32_t cell_height) {
-  return assemble_dc6({TestFrame{cell_width, cell_height, {}}}, std::vector<int>(256, 0));
-}
-
-Bytes tiny_sheet() { return make_pcx(16, 16, random_pixels(256, 9)); }
-
 TEST(HostileFontRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinyFont) {
   std::vector<RunCase> cases;
   for (const Dc6FileCase& c : dc6_file_cases()) {
+    if (c.huge_sheet) continue;
     const std::string name = std::string(c.name) + ".dc6";
     RunCase run = {name, Make::file, c.file, "", "", ""};
     switch (c.answer) {
@@ -131,7 +107,7 @@ TEST(HostileFontRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinyFont) {
     }
     cases.push_back(run);
   }
-  expect_answered_within_baseline("tiny.dc6", tiny_font(1, 1), cases);
+  expect_answered_within_baseline("tiny.dc6", one_frame_font(1, 1), cases);
 }
 
 TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) {
@@ -170,7 +146,7 @@ TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) 
     }
     cases.push_back(run);
   }
-  expect_answered_within_baseline("tiny.pcx", tiny_sheet(), cases);
+  expect_answered_within_baseline("tiny.pcx", small_sheet(), cases);
 }
 
 TEST(HostileRuns, InputsThatAreNotRegularFilesAreNotRead) {
@@ -182,11 +158,11 @@ TEST(HostileRuns, InputsThatAreNotRegularFilesAreNotRead) {
     return RunCase{name, make, {}, "can't open " + name + "\n", "", ""};
   };
   expect_answered_within_baseline(
-      "tiny.dc6", tiny_font(1, 1),
+      "tiny.dc6", one_frame_font(1, 1),
       {font_cases("missing.dc6", Make::nothing), font_cases("folder.dc6", Make::directory),
        font_cases("pipe.dc6", Make::fifo)});
   expect_answered_within_baseline(
-      "tiny.pcx", tiny_sheet(),
+      "tiny.pcx", small_sheet(),
       {sheet_cases("missing.pcx", Make::nothing), sheet_cases("folder.pcx", Make::directory),
        sheet_cases("pipe.pcx", Make::fifo)});
 }
@@ -240,10 +216,10 @@ TEST(HostileFontRuns, TheMeasureSeesASheetSizedAllocation) {
   RunOptions measured;
   measured.measure_peak = true;
   ScratchDir small_dir;
-  write_file(small_dir.file("small.dc6"), tiny_font(1, 1));
+  write_file(small_dir.file("small.dc6"), one_frame_font(1, 1));
   const RunResult small = run_program(small_dir.path, {kProgram, "small.dc6"}, kProgram, measured);
   ScratchDir big_dir;
-  write_file(big_dir.file("big.dc6"), tiny_font(320, 320));
+  write_file(big_dir.file("big.dc6"), one_frame_font(320, 320));
   const RunResult big = run_program(big_dir.path, {kProgram, "big.dc6"}, kProgram, measured);
   EXPECT_EQ(big.out, font_run_messages(320, 320));
   EXPECT_GT(big.peak_kb, small.peak_kb + 16 * 1024);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "fuzz/fuzz_paths.h"
 #include "pcx/pcx_decoder.h"
 #include "tests/pcx_file_cases.h"
 #include "tests/test_support.h"
@@ -23,27 +27,6 @@ const char* kind_name(PcxKind kind) {
   return "?";
 }
 
-TEST(CheckPcxHeader, FindsEachFormOfIndicesStoredOrRunLengthCoded) {
-  for (const IndexForm& l : kIndexForms) {
-    for (const bool run_length : {true, false}) {
-      SCOPED_TRACE(testing::Message() << l.bits << " bits, " << l.planes << " planes, "
-                                      << (run_length ? "run-length" : "stored"));
-      const PcxLayout layout{l.bits, l.planes, run_length};
-      const Bytes file =
-          make_pcx_form(13, 4, pixels_for_form(l, 13 * 4, 3, 30), layout, Bytes(768, 9));
-      const PcxForm form = check_pcx_header(file.data(), file.size());
-      EXPECT_EQ(form.kind, PcxKind::indexed);
-      EXPECT_EQ(form.width, 13);
-      EXPECT_EQ(form.height, 4);
-      EXPECT_EQ(form.bits, l.bits);
-      EXPECT_EQ(form.planes, l.planes);
-      EXPECT_EQ(form.bytes_per_line, load_le16(&file[kPcxBytesPerLineOffset]));
-      EXPECT_EQ(form.run_length, run_length);
-      EXPECT_EQ(read_by_library(form), l.bits == 8 && run_length);
-    }
-  }
-}
-
 TEST(CheckPcxHeader, FindsTheFormOfEveryFileOfTheTable) {
   for (const PcxFileCase& c : pcx_file_cases()) {
     SCOPED_TRACE(testing::Message() << c.name << ", " << kind_name(c.kind));
@@ -62,6 +45,50 @@ TEST(CheckPcxHeader, FindsTheFormOfEveryFileOfTheTable) {
     if (c.kind == PcxKind::refused) continue;
     EXPECT_EQ(form.width, c.width);
     EXPECT_EQ(form.height, c.height);
+  }
+}
+
+TEST(ReadPcxPicture, EveryPrefixOfAPictureIsRefusedOrReadWhole) {
+  // Sheets of the table in every form of indices, and two other pictures, cut anywhere: in the
+  // header, in the lines or in the palette. A prefix is refused, or read to the whole file's
+  // picture (a cut in the palette leaves every line whole, and no palette); never anything else.
+  // The fuzz target's path holds through every refused prefix and the whole file (from a picture
+  // read, it goes on as for the whole file).
+  const char* const names[] = {
+      "sheet_1x1",
+      "sheet_3x2",
+      "stored_8_bits_2x1",
+      "one_bit_4x2",
+      "two_bits_3x2_padded",
+      "four_bits_stored_1x2",
+      "one_bit_2_planes_2x2",
+      "one_bit_3_planes_5x1",
+      "one_bit_4_planes_4x4",
+      "odd_width_5x3",
+      "run_from_plane_to_plane",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const auto& cases = pcx_file_cases();
+    const auto c = std::find_if(cases.begin(), cases.end(),
+                                [&](const PcxFileCase& f) { return std::string(f.name) == name; });
+    ASSERT_NE(c, cases.end());
+    const PcxPicture whole = read_pcx_picture(c->file.data(), c->file.size());
+    ASSERT_TRUE(whole.indices);
+    const Bytes pixels = bitmap_pixels(whole.indices.get());
+    for (std::size_t n = 0; n <= c->file.size(); ++n) {
+      const PcxPicture read = read_pcx_picture(c->file.data(), n);
+      if (read.kind == PcxKind::refused || n == c->file.size()) {
+        const char* broken = pcx_sheet_path(c->file.data(), n);
+        EXPECT_EQ(broken, nullptr) << n << ": " << broken;
+      }
+      if (read.kind == PcxKind::refused) continue;
+      ASSERT_EQ(read.kind, PcxKind::indexed) << n;
+      ASSERT_TRUE(read.indices) << n;
+      EXPECT_EQ(read.indices->w, c->width) << n;
+      EXPECT_EQ(read.indices->h, c->height) << n;
+      EXPECT_TRUE(bitmap_pixels(read.indices.get()) == pixels) << n;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// What the PCX reader gives back for each form of indices: through the graphics library for
-// the one form it reads as stored, through its own decoder for the others.
+// What the PCX header check finds and the reader gives back for each form of indices: through
+// the graphics library for the one form it reads as stored, through its own decoder for the
+// others.
 #include "pcx/pcx_decoder.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,29 @@
 
 namespace {
 
-const Bytes kPalette(768, 9);
-
-TEST(ReadPcxPicture, GivesTheIndicesOfEveryForm) {
-  // An odd width, padding bits set (they must be ignored) and, in a second round, two spare
-  // bytes per plane line; an offset window in the third.
+TEST(ReadPcxPicture, FindsTheFormAndGivesTheIndicesOfEveryForm) {
+  // An odd width in four layouts of each form: the least even count of bytes per line with
+  // zero padding, as a writer makes them; the least count with padding bits set (they must be
+  // ignored); two spare bytes per plane line; an offset window. The header check finds the
+  // header's form, and the reader gives the indices.
   for (const IndexForm& l : kIndexForms) {
     for (const bool run_length : {true, false}) {
-      for (int round = 0; round < 3; ++round) {
+      for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(testing::Message()
                      << l.bits << " bits, " << l.planes << " planes, "
                      << (run_length ? "run-length" : "stored") << ", round " << round);
         const int width = 13;
         const int height = 5;
-        const int spare = round == 1 ? 2 : 0;
-        const PcxLayout layout{l.bits, l.planes, run_length, (width * l.bits + 7) / 8 + spare,
-                               0xFF};
+        const int least = (width * l.bits + 7) / 8;
+        PcxLayout layout{l.bits, l.planes, run_length};
+        if (round > 0) {
+          layout.bytes_per_line = least + (round == 2 ? 2 : 0);
+          layout.padding = 0xFF;
+        }
         const Bytes pixels = pixels_for_form(
             l, width * height, static_cast<std::uint32_t>(l.bits * 10 + l.planes), 30);
-        Bytes file = make_pcx_form(width, height, pixels, layout, kPalette);
-        if (round == 2) {
+        Bytes file = make_pcx_form(width, height, pixels, layout, plain_palette());
+        if (round == 3) {
           put_le16(file, kPcxXMinOffset, 300);
           put_le16(file, kPcxXMaxOffset, 300 + width - 1);
           put_le16(file, kPcxYMinOffset, 7);
@@ -37,6 +41,13 @@ TEST(ReadPcxPicture, GivesTheIndicesOfEveryForm) {
         }
         const PcxForm form = check_pcx_header(file.data(), file.size());
         ASSERT_EQ(form.kind, PcxKind::indexed);
+        EXPECT_EQ(form.width, width);
+        EXPECT_EQ(form.height, height);
+        EXPECT_EQ(form.bits, l.bits);
+        EXPECT_EQ(form.planes, l.planes);
+        EXPECT_EQ(form.bytes_per_line, load_le16(&file[kPcxBytesPerLineOffset]));
+        EXPECT_EQ(form.run_length, run_length);
+        EXPECT_EQ(read_by_library(form), l.bits == 8 && run_length);
         const PcxPicture read = read_pcx_picture(file.data(), file.size());
         const GlyphSheet* picture = read.indices.get();
         ASSERT_TRUE(picture);

@@ -1,7 +1,6 @@
 #include "tests/pcx_file_cases.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "common/glyph_sheet.h"
 #include "tests/test_support.h"
@@ -19,21 +18,9 @@ Bytes pixels_for_form(const IndexForm& form, std::size_t count, std::uint32_t se
 
 namespace {
 
-const Bytes kPalette(768, 9);
-
 // A 5 x 3 picture (odd width: each line is padded to 6 bytes) with every kind of byte.
 const Bytes kPixels = {0, 1, 2, 0xC0, 0xFF, 7, 7, 7, 7, 7, 0, 0, 0, 0, 0x80};
-Bytes small_picture() { return make_pcx(5, 3, kPixels, kPalette); }
-
-Bytes edited(Bytes file, const std::function<void(Bytes&)>& edit) {
-  edit(file);
-  return file;
-}
-
-// A 16 x 16 sheet of 8-bit indices, run-length coded; cells of 1 x 1.
-Bytes small_sheet(bool palette = true) {
-  return make_pcx(16, 16, glyph_sheet_pixels(1, 1, 9), palette ? kPalette : Bytes());
-}
+Bytes small_picture() { return make_pcx(5, 3, kPixels, plain_palette()); }
 
 // A sheet of glyph-like cells in the given form.
 Bytes sheet_in_form(int cell_width, int cell_height, std::uint32_t seed, const PcxLayout& layout,
@@ -43,13 +30,13 @@ Bytes sheet_in_form(int cell_width, int cell_height, std::uint32_t seed, const P
     p = static_cast<std::uint8_t>(p & ((1u << (layout.bits * layout.planes)) - 1));
   }
   return make_pcx_form(16 * cell_width, 16 * cell_height, pixels, layout,
-                       palette ? kPalette : Bytes());
+                       palette ? plain_palette() : Bytes());
 }
 
 // A 13 x 4 picture in the given form.
 Bytes picture_13x4(const PcxLayout& layout) {
   return make_pcx_form(13, 4, pixels_for_form({layout.bits, layout.planes}, 13 * 4, 5, 30), layout,
-                       kPalette);
+                       plain_palette());
 }
 
 // A 16 x 16 picture's header with the given form, followed by enough stored zero bytes for
@@ -112,7 +99,7 @@ Bytes one_line_5x1(const Bytes& data) {
 Bytes data_ending_at_palette(bool run_length) {
   Bytes pixels = glyph_sheet_pixels(1, 1, 10);
   pixels[254] = pixels[255] = 0xD0;
-  return make_pcx_form(16, 16, pixels, PcxLayout{8, 1, run_length}, kPalette);
+  return make_pcx_form(16, 16, pixels, PcxLayout{8, 1, run_length}, plain_palette());
 }
 
 // The same one byte short: the last line would take the marker (as a run's value, or as a
@@ -136,16 +123,20 @@ std::vector<PcxFileCase> make_cases() {
   const PcxKind refused = PcxKind::refused;
   std::vector<PcxFileCase> cases = {
       // Sheets, and pictures of indices that are not sheets.
-      {"sheet_1x1", make_pcx(16, 16, glyph_sheet_pixels(1, 1, 11), kPalette), indexed, 16, 16},
-      {"sheet_5x7", make_pcx(80, 112, glyph_sheet_pixels(5, 7, 12), kPalette), indexed, 80, 112},
-      {"sheet_8x8_no_palette", make_pcx(128, 128, glyph_sheet_pixels(8, 8, 13)), indexed, 128, 128},
-      {"sheet_8x16", make_pcx(128, 256, glyph_sheet_pixels(8, 16, 7), kPalette), indexed, 128, 256},
-      {"sheet_130x1", make_pcx(2080, 16, glyph_sheet_pixels(130, 1, 14), kPalette), indexed, 2080,
+      {"sheet_1x1", make_pcx(16, 16, glyph_sheet_pixels(1, 1, 11), plain_palette()), indexed, 16,
        16},
-      {"sheet_3x2", make_pcx(48, 32, glyph_sheet_pixels(3, 2, 15), kPalette), indexed, 48, 32},
+      {"sheet_5x7", make_pcx(80, 112, glyph_sheet_pixels(5, 7, 12), plain_palette()), indexed, 80,
+       112},
+      {"sheet_8x8_no_palette", make_pcx(128, 128, glyph_sheet_pixels(8, 8, 13)), indexed, 128, 128},
+      {"sheet_8x16", make_pcx(128, 256, glyph_sheet_pixels(8, 16, 7), plain_palette()), indexed,
+       128, 256},
+      {"sheet_130x1", make_pcx(2080, 16, glyph_sheet_pixels(130, 1, 14), plain_palette()), indexed,
+       2080, 16},
+      {"sheet_3x2", make_pcx(48, 32, glyph_sheet_pixels(3, 2, 15), plain_palette()), indexed, 48,
+       32},
       {"odd_width_5x3", small_picture(), indexed, 5, 3},
-      {"width_not_multiple_of_16", make_pcx(17, 16, random_pixels(17 * 16, 16), kPalette), indexed,
-       17, 16},
+      {"width_not_multiple_of_16", make_pcx(17, 16, random_pixels(17 * 16, 16), plain_palette()),
+       indexed, 17, 16},
       {"height_not_multiple_of_16", make_pcx(16, 24, random_pixels(16 * 24, 17)), indexed, 16, 24},
       {"offset_window",
        edited(small_picture(),
@@ -201,19 +192,19 @@ std::vector<PcxFileCase> make_cases() {
       {"stored_data_ends_at_palette", data_ending_at_palette(false), indexed, 16, 16},
       {"stored_data_one_byte_short_of_palette", data_one_byte_short_of_palette(false), refused},
       {"stored_data_one_byte_short_unmarked", data_one_byte_short_unmarked(false), indexed, 16, 16},
-      // With 768 bytes after the header, its last byte is no marker; with 769, a marker right
-      // after the header leaves no byte for the picture.
+      // With a palette's 768 bytes after the header, its last byte is no marker; with 769, a
+      // marker right after the header leaves no byte for the picture.
       {"header_byte_127_is_no_marker",
        edited(make_pcx_form(5, 3, kPixels, PcxLayout{8, 1, false}),
               [](Bytes& f) {
-                f.resize(kPcxHeaderSize + 768);
+                f.resize(kPcxHeaderSize + kPaletteBytes);
                 f[kPcxHeaderSize - 1] = kPcxPaletteMarker;
               }),
        indexed, 5, 3},
       {"palette_marker_right_after_header",
        edited(make_pcx_form(5, 3, kPixels, PcxLayout{8, 1, false}),
               [](Bytes& f) {
-                f.resize(kPcxHeaderSize + 768);
+                f.resize(kPcxHeaderSize + kPaletteBytes);
                 f.insert(f.begin() + kPcxHeaderSize, kPcxPaletteMarker);
               }),
        refused},

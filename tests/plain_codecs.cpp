@@ -32,8 +32,7 @@ Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout&
     for (int p = 0; p < layout.planes; ++p) {
       for (int x = 0; x < width && (x + 1) * layout.bits <= bytes_per_line * 8; ++x) {
         const unsigned field =
-            static_cast<unsigned>(pixels[area(y, width) + static_cast<std::size_t>(x)] >>
-                                  (p * layout.bits)) &
+            (unsigned{pixels[area(y, width) + static_cast<std::size_t>(x)]} >> (p * layout.bits)) &
             mask;
         const long bit =
             static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * layout.bits;
@@ -110,9 +109,8 @@ DecodedPcx decode_pcx(const Bytes& file) {
       unsigned index = 0;
       for (int p = 0; p < d.planes; ++p) {
         const long bit = static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * d.bits;
-        const unsigned field = static_cast<unsigned>(line[static_cast<std::size_t>(bit / 8)] >>
-                                                     (8 - d.bits - bit % 8)) &
-                               mask;
+        const unsigned field =
+            (unsigned{line[static_cast<std::size_t>(bit / 8)]} >> (8 - d.bits - bit % 8)) & mask;
         index |= field << (p * d.bits);
       }
       d.pixels[area(y, d.width) + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
@@ -131,21 +129,29 @@ Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>&
     const std::size_t at = file.size();
     offsets.push_back(at);
     file.resize(at + kDc6FrameHeaderSize, 0);
-    store_le32(&file[at + 4], f.width);
-    store_le32(&file[at + 8], f.height);
+    store_le32(&file[at + kDc6WidthOffset], f.width);
+    store_le32(&file[at + kDc6HeightOffset], f.height);
     const std::size_t end = at + kDc6FrameHeaderSize + f.stream.size() + kDc6TerminatorSize;
-    store_le32(&file[at + 24], static_cast<std::int32_t>(end));  // next_frame_offset
-    store_le32(&file[at + 28],                                   // data_length
+    store_le32(&file[at + kDc6NextFrameOffset], static_cast<std::int32_t>(end));
+    store_le32(&file[at + kDc6DataLengthOffset],
                f.has_data_length ? f.data_length : static_cast<std::int32_t>(f.stream.size()));
     file.insert(file.end(), f.stream.begin(), f.stream.end());
     file.insert(file.end(), kDc6TerminatorSize, kDc6TerminatorByte);
   }
   for (std::size_t i = 0; i < kDc6FrameCount; ++i) {
     const int frame = pointers.empty() ? static_cast<int>(i) : pointers[i];
-    store_le32(&file[kDc6PointerTableOffset + 4 * i],
+    store_le32(&file[dc6_pointer_at(i)],
                static_cast<std::int32_t>(offsets[static_cast<std::size_t>(frame)]));
   }
   return file;
+}
+
+Bytes one_frame_font(std::int32_t width, std::int32_t height, const Bytes& stream) {
+  return assemble_dc6({TestFrame{width, height, stream}}, std::vector<int>(kDc6FrameCount, 0));
+}
+
+std::size_t dc6_frame_at(const Bytes& file, std::size_t glyph) {
+  return static_cast<std::size_t>(load_le32(&file[dc6_pointer_at(glyph)]));
 }
 
 Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_height) {
@@ -154,9 +160,9 @@ Bytes decode_dc6_sheet_for_test(const Bytes& file, int cell_width, int cell_heig
   const long sheet_h = 16L * cell_height;
   Bytes sheet(static_cast<std::size_t>(sheet_w * sheet_h), 0);
   for (std::size_t i = 0; i < kDc6FrameCount; ++i) {
-    const std::int32_t at = load_le32(file.data() + kDc6PointerTableOffset + 4 * i);
+    const std::int32_t at = load_le32(file.data() + dc6_pointer_at(i));
     if (at < 0 || static_cast<std::size_t>(at) + kDc6FrameHeaderSize > file.size()) return Bytes();
-    const std::int32_t length = load_le32(file.data() + at + 28);  // data_length
+    const std::int32_t length = load_le32(file.data() + at + kDc6DataLengthOffset);
     long x = static_cast<long>(i % 16) * cell_width;
     long y = static_cast<long>(i / 16 + 1) * cell_height - 1;
     std::size_t pos = static_cast<std::size_t>(at) + kDc6FrameHeaderSize;

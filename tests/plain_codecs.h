@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dc6/dc6_format.h"
+
 using Bytes = std::vector<std::uint8_t>;
 
 // w * h as a count of bytes; both are never negative here.
@@ -27,7 +29,7 @@ struct PcxLayout {
   std::uint8_t padding = 0;  // the value of the bits after the width in each plane line
 };
 
-// A PCX picture of `pixels` (row by row) in the given layout, with `palette_rgb` (768 bytes,
+// A PCX picture of `pixels` (row by row) in the given layout, with `palette_rgb` (kPaletteBytes,
 // red-green-blue) appended after the 0x0C marker when not empty. Runs never cross a line end.
 Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout& layout,
                     const Bytes& palette_rgb = Bytes());
@@ -42,7 +44,7 @@ struct DecodedPcx {
   int planes = 0;
   bool run_length = false;
   Bytes pixels;   // the indices, row by row, width * height
-  Bytes palette;  // 768 bytes red-green-blue from the trailing palette, empty if none
+  Bytes palette;  // kPaletteBytes red-green-blue from the trailing palette, empty if none
 };
 // Decodes a PCX picture of palette indices (1, 2, 4 or 8 bits per plane, as many planes as
 // fit in 8 bits; stored or run-length coded) the plain way. When the file ends in a palette
@@ -62,6 +64,15 @@ struct TestFrame {
   std::int32_t data_length = 0;
 };
 Bytes assemble_dc6(const std::vector<TestFrame>& frames, const std::vector<int>& pointers = {});
+
+// A font whose 256 glyphs all use one frame of this size and stream: 1083 bytes and the
+// stream.
+Bytes one_frame_font(std::int32_t width, std::int32_t height, const Bytes& stream = {});
+
+// Where glyph i's entry of the pointer table lies, and the offset of its frame that the entry
+// holds (the file holds the table).
+inline std::size_t dc6_pointer_at(std::size_t glyph) { return kDc6PointerTableOffset + 4 * glyph; }
+std::size_t dc6_frame_at(const Bytes& file, std::size_t glyph);
 
 // The pixels of a font's 16 x 16 sheet, decoded the plain way from the file's bytes
 // (bottom row first, clipped at the sheet's edges); empty when a frame lies outside the file.

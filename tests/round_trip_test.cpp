@@ -15,10 +15,11 @@ struct CellSize {
   int w, h;
 };
 // Odd and lopsided sizes, runs cut at 127 inside one row, and cells wider than 254 pixels.
-const CellSize kSizes[] = {{1, 1},   {2, 3},   {7, 13},  {8, 16}, {13, 7},
-                           {127, 2}, {128, 1}, {255, 2}, {300, 1}};
+const CellSize kSizes[] = {{1, 1},   {2, 3},   {3, 5},   {7, 13},  {8, 16}, {13, 7},
+                           {127, 2}, {128, 1}, {130, 2}, {255, 2}, {300, 1}};
 
 TEST(RoundTrip, SheetToFontToSheetKeepsEveryPixel) {
+  // The font passes the check with the sheet's cell size, and draws back to the sheet.
   for (const CellSize& s : kSizes) {
     for (int background : {0, 60, 100}) {
       SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << ", " << background << "% background");
@@ -29,6 +30,8 @@ TEST(RoundTrip, SheetToFontToSheetKeepsEveryPixel) {
       const Dc6Image font = build_dc6_font(sheet.get(), s.w, s.h);
       std::int32_t w = 0, h = 0;
       ASSERT_TRUE(check_dc6_font(font, w, h));
+      EXPECT_EQ(w, s.w);
+      EXPECT_EQ(h, s.h);
       BitmapPtr drawn = dc6_font_to_sheet(font);
       ASSERT_TRUE(drawn);
       EXPECT_EQ(bitmap_pixels(drawn.get()), pixels);

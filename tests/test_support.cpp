@@ -212,6 +212,22 @@ void write_file(const std::string& path, const Bytes& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
+void make_entry(const std::string& path, Make make, const Bytes& bytes) {
+  switch (make) {
+    case Make::nothing:
+      break;
+    case Make::file:
+      write_file(path, bytes);
+      break;
+    case Make::directory:
+      mkdir(path.c_str(), 0755);
+      break;
+    case Make::fifo:
+      mkfifo(path.c_str(), 0644);
+      break;
+  }
+}
+
 bool file_exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
@@ -281,6 +297,20 @@ Bytes glyph_sheet_pixels(int cell_width, int cell_height, std::uint32_t seed) {
     std::fill_n(pixels.begin() + static_cast<long>(bottom * w) + cell_width, cell_width, 0x7F);
   }
   return pixels;
+}
+
+Bytes edited(Bytes file, const std::function<void(Bytes&)>& edit) {
+  edit(file);
+  return file;
+}
+
+const Bytes& plain_palette() {
+  static const Bytes palette(kPaletteBytes, 9);
+  return palette;
+}
+
+Bytes small_sheet(bool palette) {
+  return make_pcx(16, 16, glyph_sheet_pixels(1, 1, 9), palette ? plain_palette() : Bytes());
 }
 
 Bytes font_bytes_of(const GlyphSheet* sheet, int cell_width, int cell_height) {

@@ -76,6 +76,10 @@ std::string font_run_messages(int cell_width, int cell_height);
 // act1.dat; answers the copy's path.
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette);
 
+// What a test puts at a path: nothing, a file of the given bytes, a directory or a FIFO.
+enum class Make { nothing, file, directory, fifo };
+void make_entry(const std::string& path, Make make, const Bytes& bytes = {});
+
 Bytes read_file(const std::string& path);
 // The file as text; "<missing>" when there is none, "<not a regular file>" for anything else.
 std::string read_text(const std::string& path);
@@ -94,6 +98,16 @@ Bytes random_pixels(std::size_t count, std::uint32_t seed, int background_percen
 // The pixels (row by row) of a sheet of 16 x 16 cells of such pixels, with cell 0 (the space)
 // empty and, in cells wider than 1, the bottom row of cell 1 solid, to reach runs cut at 127.
 Bytes glyph_sheet_pixels(int cell_width, int cell_height, std::uint32_t seed);
+
+// A copy of `file` as `edit` changes it.
+Bytes edited(Bytes file, const std::function<void(Bytes&)>& edit);
+
+// The palette the tests' pictures carry where its colours do not matter: kPaletteBytes of 9.
+const Bytes& plain_palette();
+
+// A 16 x 16 sheet of 1 x 1 glyph-like cells (see glyph_sheet_pixels), 8 bits in one plane,
+// run-length coded, with the plain palette or none.
+Bytes small_sheet(bool palette = true);
 
 // The bytes of a font written from `sheet` with the given cell size.
 Bytes font_bytes_of(const GlyphSheet* sheet, int cell_width, int cell_height);
