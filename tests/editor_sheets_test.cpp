@@ -65,11 +65,11 @@ struct SheetRun {
   std::vector<std::string> files;
   Bytes font;
 };
-SheetRun convert_copy(const Bytes& sheet) {
+SheetRun convert_copy(const Bytes& sheet, const std::string& program = kProgram) {
   ScratchDir dir;
   write_file(dir.file("sheet.pcx"), sheet);
   SheetRun r;
-  r.run = run_program(dir.path, {kProgram, "sheet.pcx"});
+  r.run = run_program(dir.path, {program, "sheet.pcx"}, program);
   r.files = list_dir(dir.path);
   r.font = read_file(dir.file("sheet.dc6"));
   return r;
@@ -91,7 +91,7 @@ TEST(EditorSheets, EveryFormOfIndicesBecomesAFontOfTheFilesIndices) {
     const SheetRun converted = convert_copy(file);
     EXPECT_EQ(converted.run.status, 0);
     EXPECT_EQ(converted.run.out, kGoodSheet);
-    EXPECT_EQ(converted.run.err, "");
+    EXPECT_EQ(converted.run.err, expected_palette_warning("sheet.pcx", file));
     EXPECT_EQ(decode_dc6_sheet_for_test(converted.font, 8, 2), sheet.pixels);
 
     const DecodedPcx source =
@@ -125,17 +125,26 @@ TEST(EditorSheets, UncompressedSheetsKeepIndicesThatLookLikeRuns) {
   }
 }
 
-TEST(EditorSheets, ColourPicturesAreRefusedInWords) {
+TEST(EditorSheets, ColourPicturesInColoursOfTheirOwnAreRefusedInWords) {
+  // Drawn on sheets of the tools' own colours, not act1.dat's: the first pixel's colour is
+  // none of act1.dat. Without the palette file no colour can be read back at all.
   const struct {
     const char* file;
     int planes;
     const char* out;
+    const char* out_without_palette;
   } cases[] = {
       {"imagemagick-drawn-256.pcx", 4,
+       "sheet.pcx is not a good .pcx Font (32-bit colours: #285AC8 at 0, 0 is not a colour of "
+       "act1.dat)\n",
        "sheet.pcx is not a good .pcx Font (32-bit colours; save it with 256 indexed colours)\n"},
       {"graphicsmagick-drawn-256.pcx", 3,
+       "sheet.pcx is not a good .pcx Font (24-bit colours: #285AC8 at 0, 0 is not a colour of "
+       "act1.dat)\n",
        "sheet.pcx is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n"},
   };
+  ScratchDir no_palette;
+  const std::string program_alone = install_program_copy(no_palette, Bytes());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const Bytes file = read_file(kSheets + c.file);
@@ -145,6 +154,10 @@ TEST(EditorSheets, ColourPicturesAreRefusedInWords) {
     EXPECT_EQ(converted.run.out, c.out);
     EXPECT_EQ(converted.run.err, "");
     EXPECT_EQ(converted.files, (std::vector<std::string>{"sheet.pcx", "stderr.txt", "stdout.txt"}));
+    const SheetRun alone = convert_copy(file, program_alone);
+    EXPECT_EQ(alone.run.status, 1);
+    EXPECT_EQ(alone.run.out, c.out_without_palette);
+    EXPECT_EQ(alone.run.err, "");
   }
 }
 

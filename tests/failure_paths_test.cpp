@@ -54,7 +54,7 @@ Snapshot snapshot(const std::string& root) {
 }
 
 // A 16 x 16 sheet of 1 x 1 cells, and a font that is not its font.
-Bytes small_sheet() { return make_pcx(16, 16, random_pixels(256, 31), Bytes(768, 3)); }
+Bytes small_sheet() { return make_pcx(16, 16, random_pixels(256, 31), default_sheet_colours()); }
 Bytes other_font() {
   BitmapPtr sheet = make_bitmap(16, 16, random_pixels(256, 32));
   return font_bytes_of(sheet.get(), 1, 1);
