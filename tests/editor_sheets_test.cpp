@@ -139,6 +139,10 @@ const Act1Sheet kAct1Sheets[] = {
     {"netpbm-act1-24bit-256.pcx", 256, 8, 3, Answer::same_font},
     {"netpbm-act1-own-palette-4.pcx", 4, 1, 2, Answer::renumbered},
     {"pillow-act1-rgb-4.pcx", 4, 8, 3, Answer::same_font},
+    // Saved by hand in mtPaint (see the folder's README).
+    {"mtpaint-act1-rgb-4.pcx", 4, 8, 3, Answer::same_font},
+    {"mtpaint-act1-rgb-and-back-4.pcx", 4, 8, 1, Answer::renumbered},
+    {"mtpaint-act1-remove-unused-4.pcx", 4, 8, 1, Answer::renumbered},
 };
 
 TEST(EditorSheets, SheetsOfThisProgramComeBackThroughRgbAndRenumberingIsWarnedAbout) {

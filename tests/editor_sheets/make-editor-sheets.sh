@@ -9,6 +9,7 @@
 # memory, so its files differ from run to run there; nothing reads those bytes.
 # Then sheets that this program made from a font, coloured from data/act1.dat, go through
 # the tools in RGB and back: the program (build/dedevuz, or $DEDEVUZ) must be built first.
+# The mtpaint-*.pcx files are saved by hand (see README.md); this script leaves them as they are.
 # The test suite (tests/editor_sheets_test.cpp) knows each file's form and what it holds.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -182,5 +183,7 @@ Image.open('dedevuz-act1-4.pcx').convert('RGB').save('pillow-act1-rgb-4.pcx')"
   echo "  Pillow: $("$python" -c 'import PIL; print(PIL.__version__)')"
   echo "  netpbm: $(dpkg-query -W -f '${Version}' netpbm)"
   echo "  dedevuz-act1-*.pcx: this program, coloured from data/act1.dat"
+  echo "Saved by hand (not by make-editor-sheets.sh):"
+  echo "  mtPaint: 3.40-3.1+b2"
 } > VERSIONS.txt
 cat VERSIONS.txt
