@@ -26,16 +26,22 @@ UsedColours compare_used_colours(const GlyphSheet* sheet, const PcxPalette& pale
   UsedColours found;
   const std::size_t compared = 3 * static_cast<std::size_t>(palette.colours);
   if (std::memcmp(palette.rgb.data(), expected.data(), compared) == 0) return found;
+  // The walk stops once every index the palette has is seen (a picture of up to 4 bits holds
+  // indices below 16 only).
   bool used[kPaletteColours] = {};
-  for (int y = 0; y < sheet->h; ++y) {
+  int seen = 0;
+  for (int y = 0; y < sheet->h && seen < palette.colours; ++y) {
     const std::uint8_t* row = sheet->line[y];
-    for (int x = 0; x < sheet->w; ++x) used[row[x]] = true;
+    for (int x = 0; x < sheet->w; ++x) {
+      if (used[row[x]]) continue;
+      used[row[x]] = true;
+      if (++seen == palette.colours) break;
+    }
   }
   for (int i = 0; i < kPaletteColours; ++i) {
     if (!used[i]) continue;
     ++found.used;
     const std::size_t at = 3 * static_cast<std::size_t>(i);
-    // A picture of up to 4 bits holds indices below 16 only: its palette has them all.
     const std::uint32_t here = colour_at(palette.rgb.data() + at);
     const std::uint32_t wanted = colour_at(expected.data() + at);
     if (here != wanted) found.differences.push_back(ColourDifference{i, here, wanted});
