@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <utility>
 #include <vector>
 
 #include "dc6/dc6_check.h"

@@ -1,6 +1,7 @@
 #include "pcx/pcx_colour_map.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "pcx/pcx_decoder.h"
 
