@@ -196,7 +196,7 @@ TEST(EditorSheets, SheetsOfThisProgramComeBackThroughRgbAndRenumberingIsWarnedAb
         break;
     }
   }
-  // The request's example, spelled out: GIMP's RGB and back swaps the body and the box.
+  // GIMP's RGB and back, spelled out: the body, shadow and box (1, 3, 4) become 3, 2 and 1.
   EXPECT_EQ(convert_copy(read_file(kSheets + "gimp-act1-rgb-and-back-4.pcx")).run.err,
             "warning: sheet.pcx: 3 of the 4 indices it uses have other colours than in act1.dat "
             "(1: #696969 here, #FFFFFF in act1.dat; 2: #929292 here, #C3C3C3 in act1.dat; "
