@@ -2,6 +2,9 @@
 
 #include <allegro.h>
 
+#include <utility>
+#include <vector>
+
 #include "dc6/dc6_check.h"
 #include "dc6/dc6_renderer.h"
 #include "driver/messages.h"
@@ -10,7 +13,10 @@
 #include "driver/run_files.h"
 #include "files/output_file.h"
 #include "files/whole_file.h"
+#include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_decoder.h"
+#include "pcx/pcx_encoder.h"
+#include "pcx/pcx_palette.h"
 
 namespace {
 
@@ -22,6 +28,81 @@ bool refuses_to_replace_input(const std::string& input_name, const std::string& 
   return true;
 }
 
+// The colours of a sheet made from act1.dat, as the library's writer gives them; false, with no
+// message, when the palette file cannot be read: the sheet-to-font run goes on without it.
+bool read_sheet_colours(const char* program_path, PaletteColours& colours) {
+  PALETTE palette;
+  if (read_palette_file(palette_path_for_program(program_path), palette) != PaletteRead::ok) {
+    return false;
+  }
+  colours = pcx_colours_of(palette);
+  return true;
+}
+
+// A sheet's indices as read, and what is said about its colours once it is found a sheet.
+struct SheetIndices {
+  BitmapPtr picture;  // null when refused, its message written
+  // The file's own palette (colours 0 when it has none, or act1.dat cannot be read) and
+  // act1.dat's colours, to compare the indices the sheet uses.
+  PcxPalette palette;
+  PaletteColours expected{};
+  std::vector<SharedColour> shared;  // a colour picture's colours that act1.dat repeats
+};
+
+// A colour picture holds no indices: each pixel takes the index of act1.dat's entry of its
+// colour. Without the palette file, or with a colour it lacks, the sheet is refused.
+void read_colour_sheet(const std::string& input_name, const OwnedBytes& file, const PcxForm& form,
+                       const char* program_path, SheetIndices& read) {
+  const int bits = form.kind == PcxKind::truecolour ? 24 : 32;
+  PaletteColours colours{};
+  if (!read_sheet_colours(program_path, colours)) {
+    // The library's own reduction to 256 colours would renumber the indices.
+    if (read_pcx_picture(file.data.get(), file.size).kind == PcxKind::refused) {
+      say_cannot_open(input_name);
+    } else {
+      say_colour_picture(input_name, bits);
+    }
+    return;
+  }
+  ColourMapping mapped = map_pcx_colours(file.data.get(), file.size, form, colours);
+  switch (mapped.outcome) {
+    case ColourMapping::Outcome::refused:
+      say_cannot_open(input_name);
+      return;
+    case ColourMapping::Outcome::missing_colour:
+      say_colour_not_in_palette(input_name, bits, mapped.colour, mapped.x, mapped.y);
+      return;
+    case ColourMapping::Outcome::mapped:
+      read.picture = std::move(mapped.indices);
+      read.shared = std::move(mapped.shared);
+      return;
+  }
+}
+
+// Reads the picture of `file` as a sheet's indices. The palette of a sheet of indices is
+// taken out here, before the file's bytes are dropped, when act1.dat can be read to compare.
+SheetIndices read_sheet_indices(const std::string& input_name, const OwnedBytes& file,
+                                const char* program_path) {
+  SheetIndices read;
+  const std::uint8_t* data = file.data.get();
+  const PcxForm form = check_pcx_header(data, file.size);
+  if (form.kind == PcxKind::truecolour || form.kind == PcxKind::truecolour_alpha) {
+    read_colour_sheet(input_name, file, form, program_path, read);
+    return read;
+  }
+  PcxPicture picture = read_pcx_picture(data, file.size);
+  if (picture.kind != PcxKind::indexed) {
+    say_cannot_open(input_name);
+    return read;
+  }
+  read.picture = std::move(picture.indices);
+  if (pcx_palette(data, file.size, form, read.palette) &&
+      !read_sheet_colours(program_path, read.expected)) {
+    read.palette = PcxPalette();
+  }
+  return read;
+}
+
 }  // namespace
 
 bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
@@ -31,7 +112,7 @@ bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
   return picture->w % kSheetCells == 0 && picture->h % kSheetCells == 0;
 }
 
-int run_sheet_to_font(const std::string& input_name) {
+int run_sheet_to_font(const std::string& input_name, const char* program_path) {
   const std::string output_name = make_output_name(input_name, ".dc6");
   if (refuses_to_replace_input(input_name, output_name)) return 1;
 
@@ -41,30 +122,23 @@ int run_sheet_to_font(const std::string& input_name) {
     say_cannot_open(input_name);
     return 1;
   }
-  const PcxPicture read = read_pcx_picture(file.data.get(), file.size);
+  SheetIndices read = read_sheet_indices(input_name, file, program_path);
   file = OwnedBytes();
-  // A colour picture holds no indices to keep: reducing it to 256 colours would renumber them
-  // and move the background off index 0.
-  switch (read.kind) {
-    case PcxKind::refused:
-      say_cannot_open(input_name);
-      return 1;
-    case PcxKind::truecolour:
-      say_colour_picture(input_name, 24);
-      return 1;
-    case PcxKind::truecolour_alpha:
-      say_colour_picture(input_name, 32);
-      return 1;
-    case PcxKind::indexed:
-      break;
-  }
-  const GlyphSheet* picture = read.indices.get();
+  if (!read.picture) return 1;
+  const GlyphSheet* picture = read.picture.get();
 
   std::int32_t cell_width = 0;
   std::int32_t cell_height = 0;
   if (!check_sheet_font(picture, cell_width, cell_height)) {
     say_not_a_good_pcx(input_name);
     return 1;
+  }
+  for (const SharedColour& shared : read.shared) {
+    say_shared_colour(input_name, shared.colour, shared.indices);
+  }
+  if (read.palette.colours != 0) {
+    const UsedColours used = compare_used_colours(picture, read.palette, read.expected);
+    if (!used.differences.empty()) say_renumbered_palette(input_name, used.used, used.differences);
   }
   say_good_pcx(cell_width, cell_height);
   if (!write_dc6_font(output_name, picture, cell_width, cell_height)) {
@@ -119,5 +193,5 @@ int run_converter(int argc, char** argv) {
   // The name is used as given; only the choice of direction ignores case.
   const std::string input_name = argv[1];
   if (names_dc6_font(input_name)) return run_font_to_sheet(input_name, argv[0]);
-  return run_sheet_to_font(input_name);
+  return run_sheet_to_font(input_name, argv[0]);
 }

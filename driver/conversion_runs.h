@@ -12,8 +12,10 @@
 bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
                       std::int32_t& cell_height);
 
-// PCX glyph sheet to DC6 font.
-int run_sheet_to_font(const std::string& input_name);
+// PCX glyph sheet to DC6 font. The palette file beside the executable, when it can be read,
+// brings a colour picture back to indices, and shows the sheets whose palette an editor has
+// renumbered (a warning; the font keeps the indices all the same).
+int run_sheet_to_font(const std::string& input_name, const char* program_path);
 
 // DC6 font to PCX glyph sheet, coloured from the palette file beside the executable.
 int run_font_to_sheet(const std::string& input_name, const char* program_path);

@@ -20,6 +20,14 @@ void say_colour_picture(const std::string& name, int bits) {
               name.c_str(), bits);
 }
 
+void say_colour_not_in_palette(const std::string& name, int bits, std::uint32_t colour, int x,
+                               int y) {
+  std::printf(
+      "%s is not a good .pcx Font (%i-bit colours: #%06X at %i, %i is not a colour of "
+      "act1.dat)\n",
+      name.c_str(), bits, static_cast<unsigned>(colour), x, y);
+}
+
 void say_good_pcx(int cell_width, int cell_height) {
   std::printf("Good .pcx font, each character is %i * %i pixels\n", cell_width, cell_height);
   std::puts("making_dc6...");
@@ -61,4 +69,43 @@ void say_cannot_open_palette(const std::string& path) {
 
 void say_cannot_read_palette(const std::string& path) {
   std::fprintf(stderr, "can't read palette file \"%s\"\n", path.c_str());
+}
+
+namespace {
+
+// The differences listed in full; the others are counted.
+constexpr std::size_t kDifferencesShown = 4;
+
+}  // namespace
+
+void say_renumbered_palette(const std::string& name, int used,
+                            const std::vector<ColourDifference>& differences) {
+  const std::size_t n = differences.size();
+  std::fprintf(stderr, "warning: %s: ", name.c_str());
+  if (used == 1) {
+    std::fputs("the one index it uses has another colour", stderr);
+  } else {
+    std::fprintf(stderr, "%zu of the %i indices it uses %s", n, used,
+                 n == 1 ? "has another colour" : "have other colours");
+  }
+  std::fputs(" than in act1.dat (", stderr);
+  for (std::size_t i = 0; i < n && i < kDifferencesShown; ++i) {
+    std::fprintf(stderr, "%s%i: #%06X here, #%06X in act1.dat", i == 0 ? "" : "; ",
+                 differences[i].index, static_cast<unsigned>(differences[i].here),
+                 static_cast<unsigned>(differences[i].expected));
+  }
+  if (n > kDifferencesShown) std::fprintf(stderr, "; and %zu more", n - kDifferencesShown);
+  std::fputs("); an editor may have renumbered the palette, and the glyphs may have changed\n",
+             stderr);
+}
+
+void say_shared_colour(const std::string& name, std::uint32_t colour,
+                       const std::vector<int>& indices) {
+  std::fprintf(stderr, "warning: %s: #%06X is the colour of indices ", name.c_str(),
+               static_cast<unsigned>(colour));
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const char* before = i == 0 ? "" : i + 1 == indices.size() ? " and " : ", ";
+    std::fprintf(stderr, "%s%i", before, indices[i]);
+  }
+  std::fprintf(stderr, " in act1.dat; its pixels take index %i\n", indices.front());
 }

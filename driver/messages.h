@@ -3,7 +3,11 @@
 #ifndef DEDEVUZ_DRIVER_MESSAGES_H
 #define DEDEVUZ_DRIVER_MESSAGES_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "pcx/pcx_palette.h"
 
 // Standard output.
 void say_usage();                                  // the usage text, for a wrong argument count
@@ -11,6 +15,9 @@ void say_library_cannot_start();                   // "Fatal error: unable to ac
 void say_cannot_open(const std::string& name);     // "can't open NAME"
 void say_not_a_good_pcx(const std::string& name);  // "NAME is not a good .pcx Font"
 void say_colour_picture(const std::string& name, int bits);  // "... (24-bit colours; ...)"
+// "NAME is not a good .pcx Font (24-bit colours: #RRGGBB at X, Y is not a colour of ...)"
+void say_colour_not_in_palette(const std::string& name, int bits, std::uint32_t colour, int x,
+                               int y);
 void say_good_pcx(int cell_width, int cell_height);  // "Good .pcx font, ..." and "making_dc6..."
 void say_not_a_good_dc6(const std::string& name);    // "NAME is not a good .dc6 Font"
 void say_making_pcx();                               // "making_pcx...", no line end
@@ -24,5 +31,12 @@ void say_cannot_open_dc6(const std::string& name);
 void say_not_enough_memory(long size, const std::string& name);  // no line end
 void say_cannot_open_palette(const std::string& path);
 void say_cannot_read_palette(const std::string& path);
+// "warning: NAME: N of the U indices it uses have other colours than in act1.dat (...)", the
+// first few differences listed.
+void say_renumbered_palette(const std::string& name, int used,
+                            const std::vector<ColourDifference>& differences);
+// "warning: NAME: #RRGGBB is the colour of indices I, J and K in act1.dat; ...".
+void say_shared_colour(const std::string& name, std::uint32_t colour,
+                       const std::vector<int>& indices);
 
 #endif  // DEDEVUZ_DRIVER_MESSAGES_H

@@ -76,27 +76,35 @@ std::string palette_path_for_program(const char* program_path) {
   return executable.substr(0, slash + 1) + kPaletteFileName;
 }
 
-int load_palette_file(const std::string& path, PALETTE palette) {
-  const char* shown = path.empty() ? kPaletteFileName : path.c_str();
+PaletteRead read_palette_file(const std::string& path, PALETTE palette) {
   // A FIFO under the palette's name must not hold the run; only a regular file is a palette.
   long size = 0;
   const Descriptor file{path.empty() ? -1 : open_regular_file(path, size)};
-  if (file.fd < 0) {
-    say_cannot_open_palette(shown);
-    return 1;
-  }
+  if (file.fd < 0) return PaletteRead::cannot_open;
   unsigned char bytes[kPaletteBytes];
-  if (read_up_to(file.fd, bytes, sizeof bytes) != sizeof bytes) {
-    // A short file would leave channels unset, and the PCX writer indexes a 64-entry
-    // table with each channel.
-    say_cannot_read_palette(shown);
-    return 1;
-  }
+  // A short file would leave channels unset, and the PCX writer indexes a 64-entry table with
+  // each channel.
+  if (read_up_to(file.fd, bytes, sizeof bytes) != sizeof bytes) return PaletteRead::cannot_read;
   for (int i = 0; i < PAL_SIZE; ++i) {
     palette[i].b = static_cast<unsigned char>(bytes[3 * i] >> 2);
     palette[i].g = static_cast<unsigned char>(bytes[3 * i + 1] >> 2);
     palette[i].r = static_cast<unsigned char>(bytes[3 * i + 2] >> 2);
     palette[i].filler = 0;
   }
-  return 0;
+  return PaletteRead::ok;
+}
+
+int load_palette_file(const std::string& path, PALETTE palette) {
+  const char* shown = path.empty() ? kPaletteFileName : path.c_str();
+  switch (read_palette_file(path, palette)) {
+    case PaletteRead::ok:
+      return 0;
+    case PaletteRead::cannot_open:
+      say_cannot_open_palette(shown);
+      return 1;
+    case PaletteRead::cannot_read:
+      say_cannot_read_palette(shown);
+      return 1;
+  }
+  return 1;
 }

@@ -18,10 +18,18 @@ constexpr const char* kPaletteFileName = "act1.dat";
 // '/'. Empty when the executable cannot be found.
 std::string palette_path_for_program(const char* program_path);
 
-// Reads the palette file at `path` into `palette`. Answers 0 when it has been read, and 1
-// after writing to standard error "can't open palette file ..." (missing, not a regular file,
-// or an empty path: "act1.dat" is named then) or "can't read palette file ..." (fewer than
-// 768 bytes, or a read error).
+enum class PaletteRead {
+  ok,
+  cannot_open,  // missing, not a regular file, or an empty path
+  cannot_read,  // fewer than 768 bytes, or a read error
+};
+
+// Reads the palette file at `path` into `palette`, writing no message.
+PaletteRead read_palette_file(const std::string& path, PALETTE palette);
+
+// The same for the font-to-sheet run, which needs the palette: answers 0 when it has been
+// read, and 1 after writing to standard error "can't open palette file ..." (an empty path
+// names "act1.dat") or "can't read palette file ...".
 int load_palette_file(const std::string& path, PALETTE palette);
 
 #endif  // DEDEVUZ_DRIVER_PALETTE_FILE_H

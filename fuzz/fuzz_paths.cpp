@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "common/glyph_sheet.h"
 #include "dc6/dc6_check.h"
@@ -9,9 +11,11 @@
 #include "dc6/dc6_renderer.h"
 #include "driver/conversion_runs.h"
 #include "pcx/pcx_check.h"
+#include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
 #include "pcx/pcx_format.h"
+#include "pcx/pcx_palette.h"
 #include "tests/plain_codecs.h"
 
 namespace {
@@ -64,6 +68,86 @@ const char* font_round_trip(const GlyphSheet* sheet, std::int32_t cell_width,
   if (!drawn) return "a built font was not drawn";
   if (!same_pixels(drawn.get(), sheet)) return "a built font draws other pixels";
   return nullptr;
+}
+
+// The palette colour pictures are mapped through (the fuzzer has no palette file): entry i is
+// the grey #iiiiii for i < 240, and entry 240 + k the grey of entry k, so that runs of one byte
+// in every plane find a colour, and the first 16 greys are shared by two entries.
+const PaletteColours& fuzz_palette() {
+  static const PaletteColours palette = [] {
+    PaletteColours p{};
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const std::size_t entry = i / 3;
+      p[i] = static_cast<std::uint8_t>(entry < 240 ? entry : entry - 240);
+    }
+    return p;
+  }();
+  return palette;
+}
+
+// The palette the file gives its indices must be the bytes where the format puts them.
+const char* differs_from_plain_palette(const std::uint8_t* data, std::size_t size,
+                                       const PcxForm& form) {
+  const DecodedPcx plain = decode_pcx(Bytes(data, data + size));
+  PcxPalette palette;
+  const bool found = pcx_palette(data, size, form, palette);
+  const Bytes& expected = form.bits * form.planes <= 4 ? plain.header_palette : plain.palette;
+  if (found != !expected.empty()) return "a palette was found where the file has none, or missed";
+  if (found && !std::equal(expected.begin(), expected.end(), palette.rgb.begin())) {
+    return "the palette found differs from the file's bytes";
+  }
+  return nullptr;
+}
+
+// A colour picture mapped through fuzz_palette(), against the plain decoding of its colours
+// and a plain look-up of each: refused exactly when the data does not fit; else the first
+// pixel of a colour the palette lacks, or the lowest index of every pixel's colour and the
+// shared colours used. A mapped sheet then goes through the encoder.
+const char* colour_picture_path(const std::uint8_t* data, std::size_t size, const PcxForm& form) {
+  const ColourMapping mapped = map_pcx_colours(data, size, form, fuzz_palette());
+  const DecodedPcx plain = decode_pcx(Bytes(data, data + size));
+  if (plain.ok != (read_pcx_picture(data, size).kind == form.kind)) {
+    return "the reader and a plain decoding disagree on whether a colour picture is whole";
+  }
+  if (mapped.outcome == ColourMapping::Outcome::refused) {
+    return plain.ok ? "a whole colour picture was refused" : nullptr;
+  }
+  if (!plain.ok) return "a colour picture whose data does not fit was mapped";
+  std::map<std::uint32_t, std::vector<int>> entries;
+  for (int i = 0; i < kPaletteColours; ++i) {
+    entries[colour_at(fuzz_palette().data() + 3 * i)].push_back(i);
+  }
+  Bytes indices;
+  std::set<std::uint32_t> shared_used;
+  for (std::size_t p = 0; p < plain.rgb.size() / 3; ++p) {
+    const std::uint32_t colour = colour_at(plain.rgb.data() + 3 * p);
+    const auto found = entries.find(colour);
+    if (found == entries.end()) {
+      const auto width = static_cast<std::size_t>(plain.width);
+      if (mapped.outcome != ColourMapping::Outcome::missing_colour) {
+        return "a colour the palette lacks was mapped";
+      }
+      if (static_cast<std::size_t>(mapped.x) != p % width ||
+          static_cast<std::size_t>(mapped.y) != p / width || mapped.colour != colour) {
+        return "another pixel than the first of a missing colour was named";
+      }
+      return nullptr;
+    }
+    indices.push_back(static_cast<std::uint8_t>(found->second.front()));
+    if (found->second.size() > 1) shared_used.insert(colour);
+  }
+  if (mapped.outcome != ColourMapping::Outcome::mapped) return "a picture of known colours failed";
+  if (!same_pixels(mapped.indices.get(), indices)) return "colours were mapped to other indices";
+  if (mapped.shared.size() != shared_used.size()) return "other shared colours were named";
+  for (const SharedColour& shared : mapped.shared) {
+    if (shared_used.count(shared.colour) == 0 || shared.indices != entries[shared.colour]) {
+      return "a shared colour was named with other indices";
+    }
+  }
+  std::int32_t cell_width = 0;
+  std::int32_t cell_height = 0;
+  if (!check_sheet_font(mapped.indices.get(), cell_width, cell_height)) return nullptr;
+  return font_round_trip(mapped.indices.get(), cell_width, cell_height);
 }
 
 }  // namespace
@@ -121,11 +205,11 @@ const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
     return "the header check's form differs from the header";
   }
   if (form.kind != PcxKind::indexed) {
-    // Colour pictures are refused with their own message; only 8 bits in 3 or 4 planes.
+    // Colour pictures: only 8 bits in 3 or 4 planes.
     if (form.bits != 8 || (form.planes != 3 && form.planes != 4)) {
       return "a picture of another form was taken for a colour picture";
     }
-    return nullptr;
+    return colour_picture_path(data, size, form);
   }
   if (read.kind == PcxKind::refused) return nullptr;  // data that does not fit
   const GlyphSheet* picture = read.indices.get();
@@ -133,6 +217,7 @@ const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
     return "the decoded picture's size differs from its header's";
   }
   if (const char* broken = differs_from_plain_decoding(picture, data, size)) return broken;
+  if (const char* broken = differs_from_plain_palette(data, size, form)) return broken;
   if (read_by_library(form)) {
     // The one form both read: the index decoder must give what the library gives.
     BitmapPtr own = decode_pcx_indices(data, size, form);

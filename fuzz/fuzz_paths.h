@@ -15,8 +15,11 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size);
 
 // The sheet-to-font run's reading path: the PCX header check (whose form must be the header's),
 // the reader of the form it found (whose pixels must be the tests' plain decoding; for the
-// library's form, the reader's own decoder must agree with the library too), the sheet check and
-// the encoder; a font made must pass the font check and draw back to its picture.
+// library's form, the reader's own decoder must agree with the library too), the palette the
+// file gives its indices (the bytes the format puts there), the sheet check and the encoder;
+// a font made must pass the font check and draw back to its picture. A colour picture is mapped
+// through a palette held in memory (greys, some shared) and checked against a plain look-up of
+// each pixel's colour.
 const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size);
 
 // A sheet shaped from the bytes through the encoder and back: the font passes the check and

@@ -160,6 +160,30 @@ BitmapPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const P
   return picture;
 }
 
+bool decode_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
+                        PcxColourRowSink sink, void* target) {
+  if (form.kind != PcxKind::truecolour && form.kind != PcxKind::truecolour_alpha) return false;
+  const std::size_t end = pcx_data_end(data, size, form);
+  const auto plane = static_cast<std::size_t>(form.bytes_per_line);
+  const auto width = static_cast<std::size_t>(form.width);
+  std::vector<std::uint8_t> line(line_bytes(form));
+  std::vector<std::uint8_t> rgb(3 * width);
+  std::size_t pos = kPcxHeaderSize;
+  for (int y = 0; y < form.height; ++y) {
+    if (!walk_line<true>(data, end, form.run_length, line.size(), pos, line.data())) return false;
+    const std::uint8_t* red = line.data();
+    const std::uint8_t* green = red + plane;
+    const std::uint8_t* blue = green + plane;
+    for (std::size_t x = 0; x < width; ++x) {
+      rgb[3 * x] = red[x];
+      rgb[3 * x + 1] = green[x];
+      rgb[3 * x + 2] = blue[x];
+    }
+    sink(target, y, rgb.data(), form.width);
+  }
+  return true;
+}
+
 PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size) {
   PcxPicture picture;
   const PcxForm form = check_pcx_header(data, size);

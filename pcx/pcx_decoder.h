@@ -1,6 +1,7 @@
 // Reading a PCX picture of palette indices into an 8-bit bitmap, from bytes in memory: the
 // graphics library decodes the one form it reads as stored (8 bits, one plane, run-length
-// coded), and this reader the others.
+// coded), and this reader the others. Colour pictures are decoded line by line, for
+// pcx_colour_map.h to bring back to indices.
 #ifndef DEDEVUZ_PCX_PCX_DECODER_H
 #define DEDEVUZ_PCX_PCX_DECODER_H
 
@@ -29,5 +30,16 @@ PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size);
 // of 1 bit, plane p gives bit p of the index. Padding after the width is ignored. Null when
 // the data does not fit (as above) or the bitmap cannot be made.
 BitmapPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form);
+
+// Takes row `y` of a colour picture: `width` red-green-blue triples.
+using PcxColourRowSink = void (*)(void* target, int y, const std::uint8_t* rgb, int width);
+
+// Decodes the lines of a picture whose header check_pcx_header found `truecolour` or
+// `truecolour_alpha` (as `form`), walking the data once and handing each row, from the top,
+// to `sink`; each line holds the red plane, then the green, the blue (and the alpha, which is
+// dropped), each bytes_per_line long. False when the data does not hold every line (as
+// read_pcx_picture requires); the rows before that have been handed on.
+bool decode_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
+                        PcxColourRowSink sink, void* target);
 
 #endif  // DEDEVUZ_PCX_PCX_DECODER_H

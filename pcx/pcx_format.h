@@ -10,11 +10,15 @@
 //   6       2     ymin                  and ymax - ymin + 1 pixels high
 //   8       2     xmax
 //   10      2     ymax
-//   16      48    16-colour palette     not read
+//   16      48    16-colour palette     red-green-blue triples: the colours of the forms of
+//                                         up to 4 bits (1, 2 or 4 bits in one plane, or 1 bit
+//                                         in 2 to 4 planes)
 //   65      1     planes                1 to 4
 //   66      2     bytes per line        of one plane, padding included
 //
-// Then, line by line from the top, each line's planes one after the other. Run-length data:
+// Then, line by line from the top, each line's planes one after the other; in a colour picture
+// (8 bits in 3 or 4 planes) the planes of a line are its red, green, blue (and alpha) bytes.
+// Run-length data:
 //   11nn nnnn  0xC0 | n: the next byte, repeated n times (0 to 63)
 //   any other  itself, once
 // A picture of 256 colours may end in its palette: 0x0C, then 256 red-green-blue triples.
@@ -34,6 +38,8 @@ constexpr std::size_t kPcxXMinOffset = 4;
 constexpr std::size_t kPcxYMinOffset = 6;
 constexpr std::size_t kPcxXMaxOffset = 8;
 constexpr std::size_t kPcxYMaxOffset = 10;
+constexpr std::size_t kPcxHeaderPaletteOffset = 16;
+constexpr int kPcxHeaderPaletteColours = 16;
 constexpr std::size_t kPcxPlanesOffset = 65;
 constexpr std::size_t kPcxBytesPerLineOffset = 66;
 

@@ -65,11 +65,11 @@ struct SheetRun {
   std::vector<std::string> files;
   Bytes font;
 };
-SheetRun convert_copy(const Bytes& sheet) {
+SheetRun convert_copy(const Bytes& sheet, const std::string& program = kProgram) {
   ScratchDir dir;
   write_file(dir.file("sheet.pcx"), sheet);
   SheetRun r;
-  r.run = run_program(dir.path, {kProgram, "sheet.pcx"});
+  r.run = run_program(dir.path, {program, "sheet.pcx"}, program);
   r.files = list_dir(dir.path);
   r.font = read_file(dir.file("sheet.dc6"));
   return r;
@@ -91,7 +91,7 @@ TEST(EditorSheets, EveryFormOfIndicesBecomesAFontOfTheFilesIndices) {
     const SheetRun converted = convert_copy(file);
     EXPECT_EQ(converted.run.status, 0);
     EXPECT_EQ(converted.run.out, kGoodSheet);
-    EXPECT_EQ(converted.run.err, "");
+    EXPECT_EQ(converted.run.err, expected_palette_warning("sheet.pcx", file));
     EXPECT_EQ(decode_dc6_sheet_for_test(converted.font, 8, 2), sheet.pixels);
 
     const DecodedPcx source =
@@ -103,6 +103,105 @@ TEST(EditorSheets, EveryFormOfIndicesBecomesAFontOfTheFilesIndices) {
       EXPECT_NE(sheet.pixels, source.pixels);
     }
   }
+}
+
+// What the run makes of a sheet that this program wrote (dedevuz-act1-<colours>.pcx, coloured
+// from data/act1.dat) once a tool has saved it.
+enum class Answer {
+  same_font,   // the font of the source, said nothing about
+  drawn,       // the same with pixel (3, 3) drawn in white, index 1 of act1.dat
+  renumbered,  // the file's own indices, with the warning
+  refused,     // a colour act1.dat lacks
+};
+
+struct Act1Sheet {
+  const char* file;
+  int colours;  // the source: dedevuz-act1-<colours>.pcx
+  int bits;
+  int planes;
+  Answer answer;
+};
+
+const Act1Sheet kAct1Sheets[] = {
+    {"dedevuz-act1-4.pcx", 4, 8, 1, Answer::same_font},
+    {"dedevuz-act1-256.pcx", 256, 8, 1, Answer::same_font},
+    {"gimp-act1-indexed-4.pcx", 4, 8, 1, Answer::same_font},
+    {"gimp-act1-rgb-4.pcx", 4, 8, 3, Answer::same_font},
+    {"gimp-act1-rgb-256.pcx", 256, 8, 3, Answer::same_font},
+    {"gimp-act1-rgb-and-back-4.pcx", 4, 4, 1, Answer::renumbered},
+    {"gimp-act1-rgb-and-back-256.pcx", 256, 8, 1, Answer::renumbered},
+    {"imagemagick-act1-truecolor-4.pcx", 4, 8, 3, Answer::same_font},
+    {"imagemagick-act1-colors-4.pcx", 4, 8, 3, Answer::same_font},  // saved in RGB
+    {"imagemagick-act1-drawn-4.pcx", 4, 8, 4, Answer::drawn},
+    {"imagemagick-act1-drawn-off-palette-4.pcx", 4, 8, 4, Answer::refused},
+    {"graphicsmagick-act1-drawn-4.pcx", 4, 8, 3, Answer::drawn},
+    {"netpbm-act1-24bit-4.pcx", 4, 8, 3, Answer::same_font},
+    {"netpbm-act1-24bit-256.pcx", 256, 8, 3, Answer::same_font},
+    {"netpbm-act1-own-palette-4.pcx", 4, 1, 2, Answer::renumbered},
+    {"pillow-act1-rgb-4.pcx", 4, 8, 3, Answer::same_font},
+    // Saved by hand in mtPaint (see the folder's README).
+    {"mtpaint-act1-rgb-4.pcx", 4, 8, 3, Answer::same_font},
+    {"mtpaint-act1-rgb-and-back-4.pcx", 4, 8, 1, Answer::renumbered},
+    {"mtpaint-act1-remove-unused-4.pcx", 4, 8, 1, Answer::renumbered},
+};
+
+TEST(EditorSheets, SheetsOfThisProgramComeBackThroughRgbAndRenumberingIsWarnedAbout) {
+  for (const Act1Sheet& s : kAct1Sheets) {
+    SCOPED_TRACE(s.file);
+    const Bytes file = read_file(kSheets + s.file);
+    ASSERT_GT(file.size(), kPcxHeaderSize);
+    EXPECT_EQ(file[kPcxBitsOffset], s.bits);
+    EXPECT_EQ(file[kPcxPlanesOffset], s.planes);
+    const DecodedPcx source =
+        decode_pcx(read_file(kSheets + "dedevuz-act1-" + std::to_string(s.colours) + ".pcx"));
+    ASSERT_TRUE(source.ok);
+    ASSERT_EQ(source.palette, default_sheet_colours());
+
+    const SheetRun converted = convert_copy(file);
+    if (s.answer == Answer::refused) {
+      EXPECT_EQ(converted.run.status, 1);
+      EXPECT_EQ(converted.run.out,
+                "sheet.pcx is not a good .pcx Font (32-bit colours: #102030 at 3, 3 is not a "
+                "colour of act1.dat)\n");
+      EXPECT_EQ(converted.run.err, "");
+      EXPECT_EQ(converted.files,
+                (std::vector<std::string>{"sheet.pcx", "stderr.txt", "stdout.txt"}));
+      continue;
+    }
+    EXPECT_EQ(converted.run.status, 0);
+    EXPECT_EQ(converted.run.out, kGoodSheet);
+    const Bytes font_pixels = decode_dc6_sheet_for_test(converted.font, 8, 2);
+    switch (s.answer) {
+      case Answer::same_font:
+        EXPECT_EQ(converted.run.err, "");
+        EXPECT_EQ(font_pixels, source.pixels);
+        break;
+      case Answer::drawn: {
+        EXPECT_EQ(converted.run.err, "");
+        Bytes drawn = source.pixels;
+        ASSERT_NE(drawn[3 * 128 + 3], 1);
+        drawn[3 * 128 + 3] = 1;
+        EXPECT_EQ(font_pixels, drawn);
+        break;
+      }
+      case Answer::renumbered: {
+        const DecodedPcx own = decode_pcx(file);
+        EXPECT_NE(converted.run.err, "");
+        EXPECT_EQ(converted.run.err, expected_palette_warning("sheet.pcx", file));
+        EXPECT_EQ(font_pixels, own.pixels);  // the indices are kept all the same
+        EXPECT_NE(font_pixels, source.pixels);
+        break;
+      }
+      case Answer::refused:
+        break;
+    }
+  }
+  // GIMP's RGB and back, spelled out: the body, shadow and box (1, 3, 4) become 3, 2 and 1.
+  EXPECT_EQ(convert_copy(read_file(kSheets + "gimp-act1-rgb-and-back-4.pcx")).run.err,
+            "warning: sheet.pcx: 3 of the 4 indices it uses have other colours than in act1.dat "
+            "(1: #696969 here, #FFFFFF in act1.dat; 2: #929292 here, #C3C3C3 in act1.dat; "
+            "3: #FFFFFF here, #929292 in act1.dat); an editor may have renumbered the palette, "
+            "and the glyphs may have changed\n");
 }
 
 TEST(EditorSheets, UncompressedSheetsKeepIndicesThatLookLikeRuns) {
@@ -125,17 +224,26 @@ TEST(EditorSheets, UncompressedSheetsKeepIndicesThatLookLikeRuns) {
   }
 }
 
-TEST(EditorSheets, ColourPicturesAreRefusedInWords) {
+TEST(EditorSheets, ColourPicturesInColoursOfTheirOwnAreRefusedInWords) {
+  // Drawn on sheets of the tools' own colours, not act1.dat's: the first pixel's colour is
+  // none of act1.dat. Without the palette file no colour can be read back at all.
   const struct {
     const char* file;
     int planes;
     const char* out;
+    const char* out_without_palette;
   } cases[] = {
       {"imagemagick-drawn-256.pcx", 4,
+       "sheet.pcx is not a good .pcx Font (32-bit colours: #285AC8 at 0, 0 is not a colour of "
+       "act1.dat)\n",
        "sheet.pcx is not a good .pcx Font (32-bit colours; save it with 256 indexed colours)\n"},
       {"graphicsmagick-drawn-256.pcx", 3,
+       "sheet.pcx is not a good .pcx Font (24-bit colours: #285AC8 at 0, 0 is not a colour of "
+       "act1.dat)\n",
        "sheet.pcx is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n"},
   };
+  ScratchDir no_palette;
+  const std::string program_alone = install_program_copy(no_palette, Bytes());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const Bytes file = read_file(kSheets + c.file);
@@ -145,6 +253,10 @@ TEST(EditorSheets, ColourPicturesAreRefusedInWords) {
     EXPECT_EQ(converted.run.out, c.out);
     EXPECT_EQ(converted.run.err, "");
     EXPECT_EQ(converted.files, (std::vector<std::string>{"sheet.pcx", "stderr.txt", "stdout.txt"}));
+    const SheetRun alone = convert_copy(file, program_alone);
+    EXPECT_EQ(alone.run.status, 1);
+    EXPECT_EQ(alone.run.out, c.out_without_palette);
+    EXPECT_EQ(alone.run.err, "");
   }
 }
 

@@ -23,22 +23,6 @@ Bytes test_palette_file() {
   return file;
 }
 
-// What the sheet's trailing palette must hold: red, green, blue, each file byte cut to six
-// bits by the reader and widened again by the library's writer (v << 2 | v >> 4).
-Bytes expected_pcx_palette(const Bytes& palette_file) {
-  auto widen = [](std::uint8_t byte) {
-    const int v = byte >> 2;
-    return static_cast<std::uint8_t>(v << 2 | v >> 4);
-  };
-  Bytes rgb;
-  for (std::size_t i = 0; i < 256; ++i) {
-    rgb.push_back(widen(palette_file[3 * i + 2]));
-    rgb.push_back(widen(palette_file[3 * i + 1]));
-    rgb.push_back(widen(palette_file[3 * i]));
-  }
-  return rgb;
-}
-
 Bytes font_of(int cell_w, int cell_h, const Bytes& pixels) {
   BitmapPtr sheet = make_bitmap(16 * cell_w, 16 * cell_h, pixels);
   return font_bytes_of(sheet.get(), cell_w, cell_h);
@@ -65,7 +49,7 @@ TEST(FontToSheetRun, DrawsTheFontInThePaletteColours) {
   EXPECT_EQ(sheet.width, 128);
   EXPECT_EQ(sheet.height, 256);
   EXPECT_EQ(sheet.pixels, pixels);
-  const Bytes palette = expected_pcx_palette(test_palette_file());
+  const Bytes palette = sheet_colours_of(test_palette_file());
   EXPECT_EQ(sheet.palette, palette);
   EXPECT_EQ(Bytes(sheet.palette.begin() + 15, sheet.palette.begin() + 18), (Bytes{0, 0, 255}));
 }
@@ -100,7 +84,7 @@ TEST(FontToSheetRun, ThePaletteFileLiesBesideTheRealExecutable) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, font_run_messages(1, 1));
   EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
-            expected_pcx_palette(test_palette_file()));
+            sheet_colours_of(test_palette_file()));
 }
 
 TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
@@ -135,7 +119,7 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
     EXPECT_EQ(run.out, font_run_messages(1, 1));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
-              expected_pcx_palette(test_palette_file()));
+              sheet_colours_of(test_palette_file()));
     unlink(f.dir.file("font.pcx").c_str());
   }
   // Not found at all: the palette is missing, whatever lies in the current directory.
@@ -155,7 +139,7 @@ TEST(FontToSheetRun, APaletteFileIsReadForItsFirst768BytesOnly) {
   write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
   EXPECT_EQ(f.run("font.dc6").status, 0);
   EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
-            expected_pcx_palette(test_palette_file()));
+            sheet_colours_of(test_palette_file()));
 }
 
 TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "pcx/pcx_format.h"
 #include "tests/dc6_file_cases.h"
 #include "tests/pcx_file_cases.h"
 #include "tests/test_support.h"
@@ -110,6 +112,48 @@ TEST(HostileFontRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinyFont) {
   expect_answered_within_baseline("tiny.dc6", one_frame_font(1, 1), cases);
 }
 
+// The answer to a colour picture whose data is whole, worked out the plain way: each pixel
+// takes the first entry of act1.dat (as the built program has it) with its colour; the first
+// pixel whose colour no entry has refuses the picture.
+void expect_colour_answer(const PcxFileCase& c, const std::string& name, RunCase& run) {
+  const DecodedPcx decoded = decode_pcx(c.file);
+  ASSERT_TRUE(decoded.ok);
+  const Bytes& colours = default_sheet_colours();
+  const int bits = c.kind == PcxKind::truecolour ? 24 : 32;
+  const std::string not_good = name + " is not a good .pcx Font";
+  Bytes indices;
+  for (std::size_t p = 0; p < area(c.width, c.height); ++p) {
+    std::size_t i = 0;
+    while (i < 256 && !std::equal(colours.begin() + static_cast<long>(3 * i),
+                                  colours.begin() + static_cast<long>(3 * i + 3),
+                                  decoded.rgb.begin() + static_cast<long>(3 * p))) {
+      ++i;
+    }
+    if (i == 256) {
+      char colour[8];
+      std::snprintf(colour, sizeof colour, "#%02X%02X%02X", decoded.rgb[3 * p],
+                    decoded.rgb[3 * p + 1], decoded.rgb[3 * p + 2]);
+      run.out = not_good + " (" + std::to_string(bits) + "-bit colours: " + colour + " at " +
+                std::to_string(p % static_cast<std::size_t>(c.width)) + ", " +
+                std::to_string(p / static_cast<std::size_t>(c.width)) +
+                " is not a colour of act1.dat)\n";
+      return;
+    }
+    indices.push_back(static_cast<std::uint8_t>(i));
+  }
+  run.picture_kb = 2L * c.width * c.height / 1024;  // the picture and the font
+  if (c.width % 16 != 0 || c.height % 16 != 0) {
+    run.out = not_good + "\n";
+    return;
+  }
+  run.out = sheet_run_messages(c.width / 16, c.height / 16);
+  run.output = std::string(c.name) + ".dc6";
+  run.check_output = [w = c.width / 16, h = c.height / 16, indices](const Bytes&,
+                                                                    const Bytes& font) {
+    EXPECT_TRUE(decode_dc6_sheet_for_test(font, w, h) == indices);
+  };
+}
+
 TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) {
   std::vector<RunCase> cases;
   for (const PcxFileCase& c : pcx_file_cases()) {
@@ -122,10 +166,8 @@ TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) 
         run.out = "can't open " + name + "\n";
         break;
       case PcxKind::truecolour:
-        run.out = not_good + " (24-bit colours; save it with 256 indexed colours)\n";
-        break;
       case PcxKind::truecolour_alpha:
-        run.out = not_good + " (32-bit colours; save it with 256 indexed colours)\n";
+        expect_colour_answer(c, name, run);
         break;
       case PcxKind::indexed:
         run.picture_kb = 2L * c.width * c.height / 1024;  // the picture and the font
@@ -134,6 +176,7 @@ TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) 
           break;
         }
         run.out = sheet_run_messages(c.width / 16, c.height / 16);
+        run.err = expected_palette_warning(name, c.file);
         run.output = std::string(c.name) + ".dc6";
         // The font holds the picture's indices.
         run.check_output = [w = c.width / 16, h = c.height / 16](const Bytes& sheet,
@@ -147,6 +190,36 @@ TEST(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) 
     cases.push_back(run);
   }
   expect_answered_within_baseline("tiny.pcx", small_sheet(), cases);
+}
+
+TEST(HostileSheetRuns, ColourPicturesWithoutAPaletteFileAreRefusedAsBefore) {
+  // Without act1.dat no colour can be taken back to an index: each whole colour picture of
+  // the table is refused for its colours, a cut one as a picture that cannot be read.
+  ScratchDir dir;
+  const std::string program = install_program_copy(dir, Bytes());
+  int colour_pictures = 0;
+  for (const PcxFileCase& c : pcx_file_cases()) {
+    const bool colours = c.kind == PcxKind::truecolour || c.kind == PcxKind::truecolour_alpha;
+    // Cut colour pictures are refused whatever their colours; their headers name colours.
+    const bool colour_header = c.file.size() >= kPcxHeaderSize && c.file[kPcxBitsOffset] == 8 &&
+                               (c.file[kPcxPlanesOffset] == 3 || c.file[kPcxPlanesOffset] == 4);
+    if (c.large || !colour_header) continue;
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string(c.name) + ".pcx";
+    write_file(dir.file(name), c.file);
+    const RunResult run = run_program(dir.path, {program, name}, program);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    if (!colours) {
+      EXPECT_EQ(run.out, "can't open " + name + "\n");
+      continue;
+    }
+    ++colour_pictures;
+    EXPECT_EQ(run.out, name + " is not a good .pcx Font (" +
+                           (c.kind == PcxKind::truecolour ? "24" : "32") +
+                           "-bit colours; save it with 256 indexed colours)\n");
+  }
+  EXPECT_GT(colour_pictures, 5);
 }
 
 TEST(HostileRuns, InputsThatAreNotRegularFilesAreNotRead) {

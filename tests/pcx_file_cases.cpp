@@ -1,6 +1,8 @@
 #include "tests/pcx_file_cases.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "common/glyph_sheet.h"
 #include "tests/test_support.h"
@@ -117,6 +119,37 @@ Bytes data_one_byte_short_unmarked(bool run_length) {
   return file;
 }
 
+// Glyph-like pixels of a `width` x `height` picture in the colours a sheet made from
+// data/act1.dat gives their indices, `planes` bytes a pixel (the fourth, alpha, anything).
+Bytes palette_colour_channels(int width, int height, std::uint32_t seed, int planes) {
+  const Bytes indices = width % 16 == 0 && height % 16 == 0
+                            ? glyph_sheet_pixels(width / 16, height / 16, seed)
+                            : random_pixels(area(width, height), seed);
+  const Bytes alpha = random_pixels(indices.size(), seed + 1, 0);
+  const Bytes& colours = default_sheet_colours();
+  Bytes channels;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    channels.insert(channels.end(), colours.begin() + 3 * indices[i],
+                    colours.begin() + 3 * indices[i] + 3);
+    if (planes == 4) channels.push_back(alpha[i]);
+  }
+  return channels;
+}
+
+// Such a picture, its pixels at `off` ({x, y} pairs) given a colour that act1.dat lacks.
+Bytes colour_picture(int width, int height, std::uint32_t seed, int planes, bool run_length,
+                     int bytes_per_line = 0, std::uint8_t padding = 0,
+                     const std::vector<std::pair<int, int>>& off = {}) {
+  Bytes channels = palette_colour_channels(width, height, seed, planes);
+  for (const auto& at : off) {
+    const std::size_t i = area(at.second, width) + static_cast<std::size_t>(at.first);
+    channels[i * static_cast<std::size_t>(planes)] = 0x01;  // #010203
+    channels[i * static_cast<std::size_t>(planes) + 1] = 0x02;
+    channels[i * static_cast<std::size_t>(planes) + 2] = 0x03;
+  }
+  return make_pcx_colours(width, height, channels, planes, run_length, bytes_per_line, padding);
+}
+
 std::vector<PcxFileCase> make_cases() {
   const int rows_at_pixel_limit = static_cast<int>(kMaxSheetPixels / 65535);
   const PcxKind indexed = PcxKind::indexed;
@@ -209,7 +242,26 @@ std::vector<PcxFileCase> make_cases() {
               }),
        refused},
 
-      // Colour pictures.
+      // Colour pictures: in act1.dat's colours (these are read as their indices), in others,
+      // and in forms of their own (4 planes, padding after the width, stored lines).
+      {"rgb_sheet_2x1", colour_picture(32, 16, 51, 3, true), PcxKind::truecolour, 32, 16},
+      {"rgb_sheet_stored_padded_3x1", colour_picture(48, 16, 52, 3, false, 51, 0xEE),
+       PcxKind::truecolour, 48, 16},
+      {"rgba_sheet_1x2", colour_picture(16, 32, 53, 4, true), PcxKind::truecolour_alpha, 16, 32},
+      {"rgba_sheet_stored_2x2", colour_picture(32, 32, 54, 4, false, 33, 0xC5),
+       PcxKind::truecolour_alpha, 32, 32},
+      {"rgb_picture_13x4", colour_picture(13, 4, 55, 3, true), PcxKind::truecolour, 13, 4},
+      // The first colour act1.dat lacks, in reading order, is (5, 2), not (3, 7) or (9, 2).
+      {"rgb_sheet_colours_off_palette",
+       colour_picture(16, 16, 56, 3, true, 0, 0, {{3, 7}, {9, 2}, {5, 2}}), PcxKind::truecolour, 16,
+       16},
+      {"rgba_sheet_colour_off_palette_at_end",
+       colour_picture(16, 16, 57, 4, false, 0, 0, {{15, 15}}), PcxKind::truecolour_alpha, 16, 16},
+      {"rgb_data_ends_early",
+       edited(colour_picture(16, 16, 58, 3, true), [](Bytes& f) { f.pop_back(); }), refused},
+      {"rgb_data_ends_early_after_off_palette_colour",
+       edited(colour_picture(16, 16, 59, 3, false, 0, 0, {{0, 0}}), [](Bytes& f) { f.pop_back(); }),
+       refused},
       {"truecolour_3_planes",
        edited(small_sheet(false),
               [](Bytes& f) {

@@ -8,23 +8,33 @@ void put_le16(Bytes& b, std::size_t at, int v) {
   b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
+namespace {
+
+Bytes pcx_header(int width, int height, int bits, int planes, int bytes_per_line, bool run_length) {
+  Bytes file(kPcxHeaderSize, 0);
+  file[0] = 0x0A;  // manufacturer
+  file[1] = 5;     // version
+  file[kPcxEncodingOffset] = run_length ? 1 : 0;
+  file[kPcxBitsOffset] = static_cast<std::uint8_t>(bits);
+  put_le16(file, kPcxXMaxOffset, width - 1);
+  put_le16(file, kPcxYMaxOffset, height - 1);
+  put_le16(file, 12, 72);  // dots per inch, across and down
+  put_le16(file, 14, 72);
+  file[kPcxPlanesOffset] = static_cast<std::uint8_t>(planes);
+  put_le16(file, kPcxBytesPerLineOffset, bytes_per_line);
+  put_le16(file, 68, 1);  // palette information: colour
+  return file;
+}
+
+}  // namespace
+
 Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout& layout,
                     const Bytes& palette_rgb) {
   const int least = (width * layout.bits + 7) / 8;
   const int bytes_per_line =
       layout.bytes_per_line != 0 ? layout.bytes_per_line : least + (least & 1);
-  Bytes file(kPcxHeaderSize, 0);
-  file[0] = 0x0A;  // manufacturer
-  file[1] = 5;     // version
-  file[kPcxEncodingOffset] = layout.run_length ? 1 : 0;
-  file[kPcxBitsOffset] = static_cast<std::uint8_t>(layout.bits);
-  put_le16(file, kPcxXMaxOffset, width - 1);
-  put_le16(file, kPcxYMaxOffset, height - 1);
-  put_le16(file, 12, 72);  // dots per inch, across and down
-  put_le16(file, 14, 72);
-  file[kPcxPlanesOffset] = static_cast<std::uint8_t>(layout.planes);
-  put_le16(file, kPcxBytesPerLineOffset, bytes_per_line);
-  put_le16(file, 68, 1);  // palette information: colour
+  Bytes file =
+      pcx_header(width, height, layout.bits, layout.planes, bytes_per_line, layout.run_length);
   const unsigned mask = (1u << layout.bits) - 1;
   for (int y = 0; y < height; ++y) {
     // The line: one plane after the other, pixel x at bit x * bits from the top of its plane.
@@ -66,6 +76,40 @@ Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_
   return make_pcx_form(width, height, pixels, PcxLayout(), palette_rgb);
 }
 
+Bytes make_pcx_colours(int width, int height, const Bytes& channels, int planes, bool run_length,
+                       int bytes_per_line, std::uint8_t padding) {
+  const int line = bytes_per_line != 0 ? bytes_per_line : width + (width & 1);
+  Bytes file = pcx_header(width, height, 8, planes, line, run_length);
+  for (int y = 0; y < height; ++y) {
+    for (int p = 0; p < planes; ++p) {
+      Bytes plane(static_cast<std::size_t>(line), padding);
+      for (int x = 0; x < width; ++x) {
+        plane[static_cast<std::size_t>(x)] =
+            channels[(area(y, width) + static_cast<std::size_t>(x)) *
+                         static_cast<std::size_t>(planes) +
+                     static_cast<std::size_t>(p)];
+      }
+      if (!run_length) {
+        file.insert(file.end(), plane.begin(), plane.end());
+        continue;
+      }
+      // Runs end with each plane here; the reader must also take runs across planes.
+      std::size_t x = 0;
+      while (x < plane.size()) {
+        const std::uint8_t v = plane[x];
+        std::size_t run = 1;
+        while (x + run < plane.size() && run < kPcxRunCount && plane[x + run] == v) ++run;
+        if (run > 1 || v >= kPcxRunFlag) {
+          file.push_back(static_cast<std::uint8_t>(kPcxRunFlag | run));
+        }
+        file.push_back(v);
+        x += run;
+      }
+    }
+  }
+  return file;
+}
+
 DecodedPcx decode_pcx(const Bytes& file) {
   DecodedPcx d;
   if (file.size() < kPcxHeaderSize) return d;
@@ -78,7 +122,13 @@ DecodedPcx decode_pcx(const Bytes& file) {
   const int bytes_per_line = load_le16(header + kPcxBytesPerLineOffset);
   const bool indices = (d.bits == 1 || d.bits == 2 || d.bits == 4 || d.bits == 8) &&
                        d.planes >= 1 && d.bits * d.planes <= 8;
-  if (!indices || d.width <= 0 || d.height <= 0 || bytes_per_line * 8 < d.width * d.bits) return d;
+  const bool colours = d.bits == 8 && (d.planes == 3 || d.planes == 4);
+  if ((!indices && !colours) || d.width <= 0 || d.height <= 0 ||
+      bytes_per_line * 8 < d.width * d.bits) {
+    return d;
+  }
+  d.header_palette.assign(file.begin() + kPcxHeaderPaletteOffset,
+                          file.begin() + kPcxHeaderPaletteOffset + 48);
   // Only an 8-bit picture of one plane carries a 256-colour palette after its data.
   std::size_t end = file.size();
   if (d.bits == 8 && d.planes == 1 && file.size() >= kPcxHeaderSize + kPcxPaletteBlockSize &&
@@ -89,7 +139,11 @@ DecodedPcx decode_pcx(const Bytes& file) {
   const std::size_t line_bytes = area(bytes_per_line, d.planes);
   const unsigned mask = (1u << d.bits) - 1;
   std::size_t pos = kPcxHeaderSize;
-  d.pixels.assign(area(d.width, d.height), 0);
+  if (colours) {
+    d.rgb.assign(3 * area(d.width, d.height), 0);
+  } else {
+    d.pixels.assign(area(d.width, d.height), 0);
+  }
   Bytes line;
   for (int y = 0; y < d.height; ++y) {
     line.clear();
@@ -105,7 +159,13 @@ DecodedPcx decode_pcx(const Bytes& file) {
       line.insert(line.end(), count, v);
     }
     if (line.size() != line_bytes) return d;  // a run crossed the end of the line
-    for (int x = 0; x < d.width; ++x) {
+    for (int x = 0; colours && x < d.width; ++x) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        d.rgb[3 * (area(y, d.width) + static_cast<std::size_t>(x)) + c] =
+            line[c * static_cast<std::size_t>(bytes_per_line) + static_cast<std::size_t>(x)];
+      }
+    }
+    for (int x = 0; !colours && x < d.width; ++x) {
       unsigned index = 0;
       for (int p = 0; p < d.planes; ++p) {
         const long bit = static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * d.bits;

@@ -36,6 +36,12 @@ Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout&
 // The same, 8 bits in one plane, run-length coded.
 Bytes make_pcx(int width, int height, const Bytes& pixels, const Bytes& palette_rgb = Bytes());
 
+// A PCX picture of colours: 8 bits in 3 planes (red, green, blue) or 4 (and alpha), from
+// `channels` (`planes` bytes a pixel, row by row), each plane line `bytes_per_line` long (0 for
+// the least even count), padded with `padding`; run-length coded or stored.
+Bytes make_pcx_colours(int width, int height, const Bytes& channels, int planes, bool run_length,
+                       int bytes_per_line = 0, std::uint8_t padding = 0);
+
 struct DecodedPcx {
   bool ok = false;
   int width = 0;
@@ -43,13 +49,16 @@ struct DecodedPcx {
   int bits = 0;
   int planes = 0;
   bool run_length = false;
-  Bytes pixels;   // the indices, row by row, width * height
-  Bytes palette;  // kPaletteBytes red-green-blue from the trailing palette, empty if none
+  Bytes pixels;          // the indices, row by row, width * height; empty for colours
+  Bytes rgb;             // a colour picture's red-green-blue triples, row by row, alpha dropped
+  Bytes palette;         // kPaletteBytes red-green-blue from the trailing palette, empty if none
+  Bytes header_palette;  // the header's 16 colours, 48 bytes red-green-blue
 };
-// Decodes a PCX picture of palette indices (1, 2, 4 or 8 bits per plane, as many planes as
-// fit in 8 bits; stored or run-length coded) the plain way. When the file ends in a palette
-// (0x0C 769 bytes before the end, after the header), the picture data ends before it. Not ok
-// for other forms, data that ends early, or a run that crosses the end of a line.
+// Decodes a PCX picture the plain way: palette indices (1, 2, 4 or 8 bits per plane, as many
+// planes as fit in 8 bits) or colours (8 bits in 3 or 4 planes); stored or run-length coded.
+// When an 8-bit picture of one plane ends in a palette (0x0C 769 bytes before the end, after
+// the header), the picture data ends before it. Not ok for other forms, data that ends early,
+// or a run that crosses the end of a line.
 DecodedPcx decode_pcx(const Bytes& file);
 
 // A DC6 file assembled by the tests themselves: header, pointer table, then one frame per

@@ -48,7 +48,7 @@ TEST(SheetToFontRun, WritesTheFontBesideTheSheet) {
   pixels[30 * 16 + 15] = 0xEE;
   ScratchDir dir;
   mkdir(dir.file("sub").c_str(), 0755);
-  write_file(dir.file("sub/Tiny.PCX"), make_pcx(16, 32, pixels, Bytes(kPaletteBytes, 1)));
+  write_file(dir.file("sub/Tiny.PCX"), make_pcx(16, 32, pixels, default_sheet_colours()));
 
   const RunResult run = run_program(dir.path, {kProgram, "sub/Tiny.PCX"});
   EXPECT_EQ(run.status, 0);

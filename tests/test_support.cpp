@@ -191,6 +191,75 @@ std::string font_run_messages(int cell_width, int cell_height) {
          std::to_string(cell_height) + " pixels\n";
 }
 
+Bytes sheet_colours_of(const Bytes& palette_file) {
+  const auto widen = [](std::uint8_t byte) {
+    const int v = byte >> 2;
+    return static_cast<std::uint8_t>(v << 2 | v >> 4);
+  };
+  Bytes rgb;
+  for (std::size_t i = 0; i < 256; ++i) {
+    rgb.push_back(widen(palette_file[3 * i + 2]));
+    rgb.push_back(widen(palette_file[3 * i + 1]));
+    rgb.push_back(widen(palette_file[3 * i]));
+  }
+  return rgb;
+}
+
+const Bytes& default_sheet_colours() {
+  static const Bytes colours = sheet_colours_of(read_file(DEDEVUZ_SOURCE_DIR "/data/act1.dat"));
+  return colours;
+}
+
+namespace {
+
+std::string hex_colour(const Bytes& rgb, std::size_t index) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb[3 * index], rgb[3 * index + 1],
+                rgb[3 * index + 2]);
+  return text;
+}
+
+}  // namespace
+
+std::string expected_palette_warning(const std::string& name, const Bytes& sheet,
+                                     const Bytes& colours) {
+  const DecodedPcx d = decode_pcx(sheet);
+  if (!d.ok || d.pixels.empty()) return "";
+  // The header's 16 colours for up to 4 bits an index, else those after the data, if any.
+  const Bytes& palette = d.bits * d.planes <= 4 ? d.header_palette : d.palette;
+  if (palette.empty()) return "";
+  bool used[256] = {};
+  for (const std::uint8_t p : d.pixels) used[p] = true;
+  int used_count = 0;
+  std::vector<std::string> differing;
+  for (std::size_t i = 0; i < 256; ++i) {
+    if (!used[i]) continue;
+    ++used_count;
+    if (std::equal(palette.begin() + static_cast<long>(3 * i),
+                   palette.begin() + static_cast<long>(3 * i + 3),
+                   colours.begin() + static_cast<long>(3 * i))) {
+      continue;
+    }
+    differing.push_back(std::to_string(i) + ": " + hex_colour(palette, i) + " here, " +
+                        hex_colour(colours, i) + " in act1.dat");
+  }
+  if (differing.empty()) return "";
+  std::string text = "warning: " + name + ": ";
+  if (used_count == 1) {
+    text += "the one index it uses has another colour";
+  } else {
+    text += std::to_string(differing.size()) + " of the " + std::to_string(used_count) +
+            " indices it uses " +
+            (differing.size() == 1 ? "has another colour" : "have other colours");
+  }
+  text += " than in act1.dat (";
+  for (std::size_t i = 0; i < differing.size() && i < 4; ++i) {
+    text += (i == 0 ? "" : "; ") + differing[i];
+  }
+  if (differing.size() > 4) text += "; and " + std::to_string(differing.size() - 4) + " more";
+  return text + "); an editor may have renumbered the palette, and the glyphs may have changed\n";
+}
+
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette) {
   const std::string bin = dir.file("bin");
   mkdir(bin.c_str(), 0755);
@@ -310,7 +379,7 @@ const Bytes& plain_palette() {
 }
 
 Bytes small_sheet(bool palette) {
-  return make_pcx(16, 16, glyph_sheet_pixels(1, 1, 9), palette ? plain_palette() : Bytes());
+  return make_pcx(16, 16, glyph_sheet_pixels(1, 1, 9), palette ? default_sheet_colours() : Bytes());
 }
 
 Bytes font_bytes_of(const GlyphSheet* sheet, int cell_width, int cell_height) {

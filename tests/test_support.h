@@ -72,6 +72,20 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
 std::string sheet_run_messages(int cell_width, int cell_height);
 std::string font_run_messages(int cell_width, int cell_height);
 
+// The colours (768 bytes red-green-blue) that a sheet made with the palette file
+// `palette_file` carries: each file byte (blue, green, red) cut to six bits by the reader and
+// widened again by the library's writer (v << 2 | v >> 4).
+Bytes sheet_colours_of(const Bytes& palette_file);
+// The same for the default palette, data/act1.dat, which the built program has beside it.
+const Bytes& default_sheet_colours();
+
+// What a sheet-to-font run that converts `sheet` (a PCX file of indices), named `name`, says
+// on standard error about the sheet's palette when act1.dat gives `colours` (sheet_colours_of
+// it): the warning that indices it uses have other colours, or nothing. Worked out here from
+// the plain decoding of the file.
+std::string expected_palette_warning(const std::string& name, const Bytes& sheet,
+                                     const Bytes& colours = default_sheet_colours());
+
 // Copies the built program into dir/bin/ and puts `palette` (if not empty) beside it as
 // act1.dat; answers the copy's path.
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette);

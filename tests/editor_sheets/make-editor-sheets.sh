@@ -7,6 +7,9 @@
 # writes, and some edits are made as a user would. VERSIONS.txt records the tools' versions.
 # ppmtopcx leaves the unused entries of the header's 16-colour palette as they happen to be in
 # memory, so its files differ from run to run there; nothing reads those bytes.
+# Then sheets that this program made from a font, coloured from data/act1.dat, go through
+# the tools in RGB and back: the program (build/dedevuz, or $DEDEVUZ) must be built first.
+# The mtpaint-*.pcx files are saved by hand (see README.md); this script leaves them as they are.
 # The test suite (tests/editor_sheets_test.cpp) knows each file's form and what it holds.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +19,8 @@ trap 'rm -rf "$scratch"' EXIT
 unset DISPLAY
 # Debian's Python, where python3-pil installs Pillow.
 python=/usr/bin/python3
+dedevuz=${DEDEVUZ:-$root/build/dedevuz}
+[ -x "$dedevuz" ] || { echo "build the program first (or set DEDEVUZ): $dedevuz" >&2; exit 1; }
 
 # --- The sources: indexed PNGs with exactly N palette entries, and Pillow's mode P PCX of
 # each, which the tests take as the indices every tool was given. -------------------------
@@ -76,6 +81,22 @@ p256.convert('RGB').convert('P', palette=Image.ADAPTIVE, colors=256).save(
     f'{out}/pillow-rgb-and-back-256.pcx')
 EOF
 
+# --- This program's own sheets: the sample's strip (indices 0, 1, 3 and 4, as cut by Pillow)
+# and the 256-colour source, each turned into a font and back into a sheet coloured from
+# data/act1.dat, as a user gets a sheet to edit. -------------------------------------------
+"$python" -c "import sys; from PIL import Image
+Image.open(sys.argv[1]).crop((0, 96, 128, 128)).save(sys.argv[2])" \
+  "$root/samples/sample_sheet.pcx" "$scratch/act1-4.pcx"
+cp "$here/pillow-p-256.pcx" "$scratch/act1-256.pcx"
+mkdir "$scratch/program"
+cp "$dedevuz" "$scratch/program/dedevuz"
+cp "$root/data/act1.dat" "$scratch/program/act1.dat"
+for n in 4 256; do
+  (cd "$scratch" && ./program/dedevuz "act1-$n.pcx" && rm "act1-$n.pcx" &&
+    ./program/dedevuz "act1-$n.dc6" && grep -q '^making_pcx...ok' stdout.txt)
+  cp "$scratch/act1-$n.pcx" "$here/dedevuz-act1-$n.pcx"
+done
+
 # --- GIMP: an indexed image saved as it is (2 colours: 1 bit; up to 16: 4 bits; more: 8
 # bits), and the same image turned into RGB and back to Indexed with a generated palette. ----
 cd "$scratch"
@@ -94,11 +115,18 @@ env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME=
       (gimp-image-convert-indexed image CONVERT-DITHER-NONE CONVERT-PALETTE-GENERATE 256 FALSE TRUE \"\")
       (save image out)
       (gimp-image-delete image)))
+  (define (rgb in out)
+    (let ((image (load in))) (gimp-image-convert-rgb image) (save image out) (gimp-image-delete image)))
   (as-is \"src2.png\" \"$here/gimp-indexed-2.pcx\")
   (as-is \"src16.png\" \"$here/gimp-indexed-16.pcx\")
   (as-is \"src256.png\" \"$here/gimp-indexed-256.pcx\")
   (rgb-and-back \"src16.png\" \"$here/gimp-rgb-and-back-16.pcx\")
-  (rgb-and-back \"src256.png\" \"$here/gimp-rgb-and-back-256.pcx\"))" -b '(gimp-quit 0)' \
+  (rgb-and-back \"src256.png\" \"$here/gimp-rgb-and-back-256.pcx\")
+  (as-is \"$here/dedevuz-act1-4.pcx\" \"$here/gimp-act1-indexed-4.pcx\")
+  (rgb \"$here/dedevuz-act1-4.pcx\" \"$here/gimp-act1-rgb-4.pcx\")
+  (rgb \"$here/dedevuz-act1-256.pcx\" \"$here/gimp-act1-rgb-256.pcx\")
+  (rgb-and-back \"$here/dedevuz-act1-4.pcx\" \"$here/gimp-act1-rgb-and-back-4.pcx\")
+  (rgb-and-back \"$here/dedevuz-act1-256.pcx\" \"$here/gimp-act1-rgb-and-back-256.pcx\"))" -b '(gimp-quit 0)' \
   > gimp.log 2>&1 || { cat gimp.log; exit 1; }
 cd "$here"
 
@@ -133,6 +161,20 @@ ppmtopcx -packed -palette="$s/palette4.ppm" "$s/src4.ppm" > netpbm-packed-4.pcx 
 ppmtopcx -packed -palette="$s/palette16.ppm" "$s/src16.ppm" > netpbm-packed-16.pcx 2>/dev/null
 ppmtopcx "$s/src8.ppm" > netpbm-own-palette-8.pcx 2>/dev/null
 
+# --- The program's sheets through the other tools: in RGB (24-bit, or 32-bit where ImageMagick
+# draws), drawn on in a colour of act1.dat (white, index 1) and in one it lacks (#102030), and
+# numbered anew. ------------------------------------------------------------------------------
+convert dedevuz-act1-4.pcx -type TrueColor imagemagick-act1-truecolor-4.pcx
+convert dedevuz-act1-4.pcx -colors 256 imagemagick-act1-colors-4.pcx
+convert dedevuz-act1-4.pcx -fill '#ffffff' -draw 'point 3,3' imagemagick-act1-drawn-4.pcx
+convert dedevuz-act1-4.pcx -fill '#102030' -draw 'point 3,3' imagemagick-act1-drawn-off-palette-4.pcx
+gm convert dedevuz-act1-4.pcx -fill '#ffffff' -draw 'point 3,3' graphicsmagick-act1-drawn-4.pcx
+pcxtoppm dedevuz-act1-4.pcx 2>/dev/null | ppmtopcx -24bit > netpbm-act1-24bit-4.pcx 2>/dev/null
+pcxtoppm dedevuz-act1-256.pcx 2>/dev/null | ppmtopcx -24bit > netpbm-act1-24bit-256.pcx 2>/dev/null
+pcxtoppm dedevuz-act1-4.pcx 2>/dev/null | ppmtopcx > netpbm-act1-own-palette-4.pcx 2>/dev/null
+"$python" -c "from PIL import Image
+Image.open('dedevuz-act1-4.pcx').convert('RGB').save('pillow-act1-rgb-4.pcx')"
+
 {
   echo "Written by these tools (Debian 12 packages):"
   echo "  GIMP: $(gimp --version)"
@@ -140,5 +182,8 @@ ppmtopcx "$s/src8.ppm" > netpbm-own-palette-8.pcx 2>/dev/null
   echo "  GraphicsMagick: $(gm -version | sed -n 1p)"
   echo "  Pillow: $("$python" -c 'import PIL; print(PIL.__version__)')"
   echo "  netpbm: $(dpkg-query -W -f '${Version}' netpbm)"
+  echo "  dedevuz-act1-*.pcx: this program, coloured from data/act1.dat"
+  echo "Saved by hand (not by make-editor-sheets.sh):"
+  echo "  mtPaint: 3.40-3.1+b2"
 } > VERSIONS.txt
 cat VERSIONS.txt

@@ -1,0 +1,108 @@
+#include "pcx/pcx_colour_map.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "pcx/pcx_decoder.h"
+
+ColourTable make_colour_table(const PaletteColours& palette) {
+  // colour << 8 | index: sorting these puts equal colours together, lowest index first.
+  std::array<std::uint64_t, kPaletteColours> keys{};
+  for (int i = 0; i < kPaletteColours; ++i) {
+    keys[static_cast<std::size_t>(i)] =
+        std::uint64_t{colour_at(palette.data() + 3 * i)} << 8 | static_cast<std::uint64_t>(i);
+  }
+  std::sort(keys.begin(), keys.end());
+  ColourTable table;
+  for (const std::uint64_t sorted : keys) {
+    const auto colour = static_cast<std::uint32_t>(sorted >> 8);
+    if (table.count > 0 && table.colours[static_cast<std::size_t>(table.count - 1)] == colour) {
+      ++table.entries[static_cast<std::size_t>(table.count - 1)];
+      continue;
+    }
+    const auto slot = static_cast<std::size_t>(table.count++);
+    table.colours[slot] = colour;
+    table.first_index[slot] = static_cast<std::uint8_t>(sorted & 0xFF);
+    table.entries[slot] = 1;
+  }
+  return table;
+}
+
+int find_colour(const ColourTable& table, std::uint32_t colour) {
+  const auto end = table.colours.begin() + table.count;
+  const auto at = std::lower_bound(table.colours.begin(), end, colour);
+  if (at == end || *at != colour) return -1;
+  return static_cast<int>(at - table.colours.begin());
+}
+
+namespace {
+
+struct Mapper {
+  const ColourTable* table;
+  GlyphSheet* indices;
+  bool missing = false;
+  int x = 0;
+  int y = 0;
+  std::uint32_t colour = 0;
+  std::array<bool, kPaletteColours> slot_used{};
+};
+
+void map_row(void* target, int y, const std::uint8_t* rgb, int width) {
+  auto& m = *static_cast<Mapper*>(target);
+  if (m.missing) return;  // the rest of the data is only walked
+  std::uint8_t* row = m.indices->line[y];
+  // Neighbouring pixels mostly share a colour (background, strokes): the last one found is
+  // tried before a search.
+  std::uint32_t last_colour = 0;
+  int last_slot = -1;
+  for (int x = 0; x < width; ++x, rgb += 3) {
+    const std::uint32_t colour = colour_at(rgb);
+    if (last_slot < 0 || colour != last_colour) {
+      last_slot = find_colour(*m.table, colour);
+      last_colour = colour;
+      if (last_slot < 0) {
+        m.missing = true;
+        m.x = x;
+        m.y = y;
+        m.colour = colour;
+        return;
+      }
+      m.slot_used[static_cast<std::size_t>(last_slot)] = true;
+    }
+    row[x] = m.table->first_index[static_cast<std::size_t>(last_slot)];
+  }
+}
+
+}  // namespace
+
+ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
+                              const PaletteColours& palette) {
+  ColourMapping result;
+  BitmapPtr indices(create_bitmap(form.width, form.height));
+  if (!indices) return result;
+  const ColourTable table = make_colour_table(palette);
+  Mapper mapper{&table, indices.get()};
+  if (!decode_pcx_colours(data, size, form, map_row, &mapper)) return result;
+  if (mapper.missing) {
+    result.outcome = ColourMapping::Outcome::missing_colour;
+    result.x = mapper.x;
+    result.y = mapper.y;
+    result.colour = mapper.colour;
+    return result;
+  }
+  for (int slot = 0; slot < table.count; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    if (!mapper.slot_used[s] || table.entries[s] < 2) continue;
+    SharedColour shared{table.colours[s], {}};
+    for (int i = 0; i < kPaletteColours; ++i) {
+      if (colour_at(palette.data() + 3 * i) == table.colours[s]) shared.indices.push_back(i);
+    }
+    result.shared.push_back(shared);
+  }
+  std::sort(
+      result.shared.begin(), result.shared.end(),
+      [](const SharedColour& a, const SharedColour& b) { return a.indices[0] < b.indices[0]; });
+  result.outcome = ColourMapping::Outcome::mapped;
+  result.indices = std::move(indices);
+  return result;
+}

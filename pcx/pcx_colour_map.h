@@ -1,0 +1,58 @@
+// Colour pictures (24-bit, and 32-bit whose alpha is dropped) brought back to palette
+// indices: each pixel takes the index of a palette entry whose colour it has exactly, the
+// lowest one where several entries share it. A sheet that went through an editor in RGB then
+// comes back as the indices it had, if its colours are still those of the palette.
+#ifndef DEDEVUZ_PCX_PCX_COLOUR_MAP_H
+#define DEDEVUZ_PCX_PCX_COLOUR_MAP_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/glyph_sheet.h"
+#include "pcx/pcx_check.h"
+#include "pcx/pcx_palette.h"
+
+// The palette's colours in ascending order, each with the lowest index that has it and how
+// many entries have it, for a binary search per pixel.
+struct ColourTable {
+  int count = 0;  // different colours
+  std::array<std::uint32_t, kPaletteColours> colours{};
+  std::array<std::uint8_t, kPaletteColours> first_index{};
+  std::array<std::uint16_t, kPaletteColours> entries{};
+};
+ColourTable make_colour_table(const PaletteColours& palette);
+
+// The slot of `colour` in the table, or -1 when no entry has it.
+int find_colour(const ColourTable& table, std::uint32_t colour);
+
+// A colour that several entries of the palette share.
+struct SharedColour {
+  std::uint32_t colour;
+  std::vector<int> indices;  // ascending; the pixels take the first
+};
+
+struct ColourMapping {
+  enum class Outcome {
+    mapped,          // `indices` holds the picture
+    refused,         // the data does not hold every line, or the bitmap cannot be made
+    missing_colour,  // a pixel has a colour that no entry has
+  };
+  Outcome outcome = Outcome::refused;
+  BitmapPtr indices;
+  // missing_colour: the first such pixel, in reading order (top row first, left to right).
+  int x = 0;
+  int y = 0;
+  std::uint32_t colour = 0;
+  // mapped: the colours of the picture that several entries share, by their lowest index.
+  std::vector<SharedColour> shared;
+};
+
+// Decodes a colour picture (`form` as check_pcx_header found it) line by line into an 8-bit
+// bitmap of the indices of `palette`. The data is walked to its end even after a missing
+// colour, so that a picture whose data is cut is `refused` whatever its colours.
+ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
+                              const PaletteColours& palette);
+
+#endif  // DEDEVUZ_PCX_PCX_COLOUR_MAP_H

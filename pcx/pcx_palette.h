@@ -1,0 +1,53 @@
+// The colours that a PCX picture of palette indices gives its indices, and the indices a
+// sheet uses whose colours differ from those of another palette: the trace an editor leaves
+// when it renumbers a sheet's palette.
+#ifndef DEDEVUZ_PCX_PCX_PALETTE_H
+#define DEDEVUZ_PCX_PCX_PALETTE_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/glyph_sheet.h"
+#include "pcx/pcx_check.h"
+
+// A palette's colours as red-green-blue triples, entry i at 3 * i.
+using PaletteColours = std::array<std::uint8_t, kPaletteBytes>;
+
+// An 0xRRGGBB colour, as a message shows it.
+inline std::uint32_t colour_at(const std::uint8_t* rgb) {
+  return std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
+struct PcxPalette {
+  int colours = 0;  // 16 or 256; the entries past them are 0
+  PaletteColours rgb{};
+};
+
+// The palette of a picture of palette indices (`form` as check_pcx_header found it): for 8
+// bits in one plane, the 256 colours after the data, when the file ends in them (see
+// pcx_data_end); for the forms of up to 4 bits, the 16 colours of the header. False for an
+// 8-bit picture without them, and for every other kind of picture.
+bool pcx_palette(const std::uint8_t* data, std::size_t size, const PcxForm& form, PcxPalette& out);
+
+// An index whose colour differs between two palettes.
+struct ColourDifference {
+  int index;
+  std::uint32_t here;      // in the picture's palette
+  std::uint32_t expected;  // in the other one
+};
+
+// What compare_used_colours finds.
+struct UsedColours {
+  int used = 0;  // how many different indices the sheet holds; 0 when no entry differs
+  std::vector<ColourDifference> differences;  // the used indices whose colours differ, in order
+};
+
+// Compares the colour of every index that `sheet` holds with the same entry of `expected`.
+// The sheet's pixels are looked at only when some entry of `palette` differs, so a faithful
+// sheet costs no walk over its pixels.
+UsedColours compare_used_colours(const GlyphSheet* sheet, const PcxPalette& palette,
+                                 const PaletteColours& expected);
+
+#endif  // DEDEVUZ_PCX_PCX_PALETTE_H
