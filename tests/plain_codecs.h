@@ -45,9 +45,10 @@ struct DecodedPcx {
   Bytes palette;  // 768 bytes red-green-blue from the trailing palette, empty if none
 };
 // Decodes a PCX picture of palette indices (1, 2, 4 or 8 bits per plane, as many planes as
-// fit in 8 bits; stored or run-length coded) the plain way. When the file ends in a palette
-// (0x0C 769 bytes before the end, after the header), the picture data ends before it. Not ok
-// for other forms, data that ends early, or a run that crosses the end of a line.
+// fit in 8 bits; stored or run-length coded) the plain way. When an 8-bit picture of one plane
+// ends in a palette (0x0C 769 bytes before the end, after the header), the picture data ends
+// before it; the data of every other form may run to the end of the file. Not ok for other
+// forms, data that ends early, or a run that crosses the end of a line.
 DecodedPcx decode_pcx(const Bytes& file);
 
 // A DC6 file assembled by the tests themselves: header, pointer table, then one frame per

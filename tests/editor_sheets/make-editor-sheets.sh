@@ -133,6 +133,39 @@ ppmtopcx -packed -palette="$s/palette4.ppm" "$s/src4.ppm" > netpbm-packed-4.pcx 
 ppmtopcx -packed -palette="$s/palette16.ppm" "$s/src16.ppm" > netpbm-packed-16.pcx 2>/dev/null
 ppmtopcx "$s/src8.ppm" > netpbm-own-palette-8.pcx 2>/dev/null
 
+# Random 16-colour sheets, as ppmtopcx -palette= saves them (1 bit in 4 planes), until one
+# holds 0x0C 769 bytes before the end of its file, where an 8-bit picture would mark its
+# 256-colour palette (about one sheet in 160 does). In this form the data runs to the end of
+# the file, so those bytes are pixels; pcxtoppm must give the sheet back exactly.
+marker_place=$("$python" - "$s" "$here/netpbm-palette-16-marker-place.pcx" <<'PY'
+import io
+import random
+import subprocess
+import sys
+from PIL import Image
+
+scratch, out = sys.argv[1:3]
+for seed in range(10000):
+    rng = random.Random(seed)
+    image = Image.new('P', (128, 32))
+    image.putdata([0 if rng.random() < 0.6 else rng.randrange(1, 16) for _ in range(128 * 32)])
+    image.putpalette(Image.open(f'{scratch}/src16.png').getpalette()[:48])
+    image.convert('RGB').save(f'{scratch}/random16.ppm')
+    pcx = subprocess.run(['ppmtopcx', f'-palette={scratch}/palette16.ppm',
+                          f'{scratch}/random16.ppm'], capture_output=True, check=True).stdout
+    if pcx[len(pcx) - 769] == 0x0C:
+        break
+else:
+    sys.exit('no sheet held 0x0C where a palette marker would be')
+back = subprocess.run(['pcxtoppm'], input=pcx, capture_output=True, check=True).stdout
+if Image.open(io.BytesIO(back)).convert('RGB').tobytes() != image.convert('RGB').tobytes():
+    sys.exit('pcxtoppm does not give the sheet back')
+with open(out, 'wb') as f:
+    f.write(pcx)
+print(f'random sheet {seed + 1} (Python random seeds 0 and up)')
+PY
+)
+
 {
   echo "Written by these tools (Debian 12 packages):"
   echo "  GIMP: $(gimp --version)"
@@ -140,5 +173,6 @@ ppmtopcx "$s/src8.ppm" > netpbm-own-palette-8.pcx 2>/dev/null
   echo "  GraphicsMagick: $(gm -version | sed -n 1p)"
   echo "  Pillow: $("$python" -c 'import PIL; print(PIL.__version__)')"
   echo "  netpbm: $(dpkg-query -W -f '${Version}' netpbm)"
+  echo "netpbm-palette-16-marker-place.pcx: $marker_place"
 } > VERSIONS.txt
 cat VERSIONS.txt
