@@ -12,6 +12,7 @@
 #include "files/output_file.h"
 
 int main(int argc, char** argv) {
+  ignore_signals_of_failed_writes();
   open_message_files();
   if (!start_graphics_library()) {
     std::puts("Fatal error: unable to activate the Allegro system");

@@ -4,8 +4,10 @@
 #include "driver/graphics.h"
 #include "driver/message_files.h"
 #include "driver/messages.h"
+#include "files/output_file.h"
 
 int main(int argc, char** argv) {
+  ignore_signals_of_failed_writes();
   open_message_files();
   if (!start_graphics_library()) {
     say_library_cannot_start();

@@ -292,6 +292,74 @@ TEST(HostileRuns, MessageFilesThatAreFifosLoseTheirMessagesAndTheRunGoesOn) {
   }
 }
 
+// True while the process has not ended (its state in /proc/PID/stat is not Z, a zombie).
+bool still_running(pid_t pid) {
+  const Bytes stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text(stat.begin(), stat.end());
+  const std::size_t end_of_name = text.rfind(')');
+  return end_of_name != std::string::npos && end_of_name + 2 < text.size() &&
+         text[end_of_name + 2] != 'Z';
+}
+
+TEST(HostileRuns, AMessageFifoWhoseReaderLeavesLosesItsMessagesAndTheRunGoesOn) {
+  // The FIFO has a reader when the run opens it, who leaves before the messages are written (at
+  // the end of the run): the write fails (EPIPE) instead of SIGPIPE ending the run, and the
+  // run ends with its own status. A font of empty 256 x 256 cells keeps the run going a while.
+  const Bytes font = assemble_dc6({TestFrame{256, 256, {}}}, std::vector<int>(256, 0));
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    const bool out = fd == STDOUT_FILENO;
+    const std::string fifo = out ? "stdout.txt" : "stderr.txt";
+    SCOPED_TRACE(fifo);
+    ScratchDir dir;
+    write_file(dir.file("font.dc6"), font);
+    // On standard error: a run that cannot write its sheet, for a directory has its name.
+    if (!out) mkdir(dir.file("font.pcx").c_str(), 0755);
+    ASSERT_EQ(mkfifo(dir.file(fifo).c_str(), 0644), 0);
+    int ready[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+      const int fifo_fd = open(dir.file(fifo).c_str(), O_RDONLY | O_NONBLOCK);
+      const char byte = fifo_fd >= 0 ? 'y' : 'n';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      pause();  // reads nothing, until it is killed
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(byte, 'y');
+    bool left_during_run = false;
+    RunOptions options;
+    options.deadline_seconds = 20;
+    options.while_running = [&](pid_t pid) {
+      const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+      for (int tries = 0; tries < 20000; ++tries) {
+        char target[4096];
+        const ssize_t n = readlink(link.c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == dir.file(fifo)) break;
+        usleep(200);
+      }
+      kill(reader, SIGKILL);
+      waitpid(reader, nullptr, 0);
+      left_during_run = still_running(pid);
+    };
+    const RunResult run = run_program(dir.path, {kProgram, "font.dc6"}, kProgram, options);
+    ASSERT_TRUE(left_during_run) << "the run ended before the reader left";
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, 0);
+    if (out) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(decode_pcx(read_file(dir.file("font.pcx"))).ok);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "making_pcx...ERROR\n");
+    }
+  }
+}
+
 TEST(HostileFontRuns, TheMeasureSeesASheetSizedAllocation) {
   // Without this the bounds above could hold because nothing was measured: a 1083-byte font
   // of 320 x 320 cells is well formed and needs a 5120 x 5120 sheet, 25 MiB.
