@@ -62,3 +62,9 @@ void say_cannot_open_palette(const std::string& path) {
 void say_cannot_read_palette(const std::string& path) {
   std::fprintf(stderr, "can't read palette file \"%s\"\n", path.c_str());
 }
+
+void say_input_is_message_file(const std::string& name, const char* message_file) {
+  std::fprintf(stderr, "can't read %s: it is the message file %s, which every run empties first\n",
+               name.c_str(), message_file);
+  std::fflush(stderr);
+}

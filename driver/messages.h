@@ -24,5 +24,8 @@ void say_cannot_open_dc6(const std::string& name);
 void say_not_enough_memory(long size, const std::string& name);  // no line end
 void say_cannot_open_palette(const std::string& path);
 void say_cannot_read_palette(const std::string& path);
+// Before the message files are opened, on the standard error the program was given:
+// "can't read NAME: it is the message file stdout.txt, which every run empties first".
+void say_input_is_message_file(const std::string& name, const char* message_file);
 
 #endif  // DEDEVUZ_DRIVER_MESSAGES_H

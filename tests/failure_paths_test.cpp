@@ -485,6 +485,72 @@ TEST(FailurePaths, WhereTheDirectoryCannotBeListedTwoFilesAreTwo) {
             (std::vector<std::string>{"A.DC6.Pcx", "A.DC6.pcx", "font.dc6", "font.pcx"}));
 }
 
+TEST(FailurePaths, AnArgumentThatIsAMessageFileIsRefusedBeforeEitherIsEmptied) {
+  // Every run empties stdout.txt and stderr.txt first: a run on one of them, by any name,
+  // would destroy its input. The refusal goes to the standard error the program was given.
+  const struct {
+    const char* disk;  // "exfat" or "fat": on such a file system; null: in the scratch dir
+    const char* argument;
+    const char* link;  // made to the message file under the argument's name, or null
+    bool symbolic;
+    const char* message_file;
+  } cases[] = {
+      {nullptr, "stdout.txt", nullptr, false, "stdout.txt"},
+      {nullptr, "stderr.txt", nullptr, false, "stderr.txt"},
+      {nullptr, "./stdout.txt", nullptr, false, "stdout.txt"},
+      {nullptr, "copy.pcx", "stdout.txt", false, "stdout.txt"},
+      {nullptr, "link.dc6", "stderr.txt", true, "stderr.txt"},
+      {"exfat", "STDOUT.TXT", nullptr, false, "stdout.txt"},
+      {"fat", "Stderr.Txt", nullptr, false, "stderr.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ScratchDir dir;
+    std::string where = dir.path;
+    std::unique_ptr<FuseDisk> disk;
+    if (c.disk != nullptr) {
+      disk.reset(new FuseDisk(dir, c.disk));
+      if (!disk->mounted) {
+        std::printf("skipped %s on %s: %s\n", c.argument, c.disk, disk->why_not.c_str());
+        continue;
+      }
+      where = disk->path;
+    }
+    const Bytes sheet = small_sheet();
+    const Bytes font = other_font();
+    write_file(where + "/stdout.txt", sheet);
+    write_file(where + "/stderr.txt", font);
+    if (c.link != nullptr) {
+      const std::string alias = where + "/" + c.argument;
+      if (c.symbolic) {
+        ASSERT_EQ(symlink(c.link, alias.c_str()), 0);
+      } else {
+        ASSERT_EQ(link((where + "/" + c.link).c_str(), alias.c_str()), 0);
+      }
+    }
+    const std::vector<std::string> names = list_dir(where);
+    RunOptions options;
+    options.capture_standard_error = true;
+    const RunResult run = run_program(where, {kProgram, c.argument}, kProgram, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standard_error, std::string("can't read ") + c.argument +
+                                      ": it is the message file " + c.message_file +
+                                      ", which every run empties first\n");
+    EXPECT_EQ(read_file(where + "/stdout.txt"), sheet);
+    EXPECT_EQ(read_file(where + "/stderr.txt"), font);
+    EXPECT_EQ(list_dir(where), names);
+  }
+  // Only those two files: a stdout.txt elsewhere is a sheet like any other.
+  ScratchDir dir;
+  mkdir(dir.file("sub").c_str(), 0755);
+  write_file(dir.file("sub/stdout.txt"), small_sheet());
+  write_file(dir.file("stdout.txt"), small_sheet());
+  const RunResult run = run_program(dir.path, {kProgram, "sub/stdout.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kSheetMessages);
+  EXPECT_TRUE(file_exists(dir.file("sub/stdout.dc6")));
+}
+
 TEST(FailurePaths, AReplacedOutputKeepsTheOldOnesPermissionsAndANewOneHasThoseOfANewFile) {
   // A new output: 0666 less the umask. A replaced one: the old file's permission bits,
   // whatever the umask, as an editor saving in place keeps them. Its bytes are those of the
