@@ -1,7 +1,8 @@
 // What every run must do, and nothing else: reopens the message files and starts the graphics
 // library exactly as the program does and, given an output name and size, writes that many
-// bytes under a temporary name and renames them over the old file, as every run writes its
-// output. Whole runs are timed against this.
+// bytes as every run writes its output: into a file of no name (or a temporary name), flushed
+// to the disk, renamed over the old file, the directory flushed. Whole runs are timed against
+// this.
 //   baseline_start [OUTPUT SIZE]
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "files/output_file.h"
 
 int main(int argc, char** argv) {
+  ignore_signals_of_failed_writes();
   open_message_files();
   if (!start_graphics_library()) {
     std::puts("Fatal error: unable to activate the Allegro system");

@@ -4,8 +4,9 @@
 #      as information;
 #   2. whole runs of the built program, both directions, on the sample font and on a
 #      4096 x 4096 sheet, each in alternation with a baseline that does what every run must
-#      (message files, library start, writing a file of the output's size and renaming it
-#      over the old one); target on the sample: at most 1.2 x the baseline (median of RUNS);
+#      (message files, library start, writing a file of the output's size, flushing it to the
+#      disk and renaming it over the old one); target on the sample: at most 1.2 x the
+#      baseline (median of RUNS);
 #   3. the large runs against a build of REFERENCE_COMMIT (default: the last commit with the
 #      tuned codec loops; target: no slower by more than 15 %); REFERENCE_COMMIT= skips it;
 #   4. peak memory and time of runs on large inputs against their targets (the 4096 x 4096
@@ -76,8 +77,8 @@ ls -l "$scratch/work" | awk 'NR > 1 { print "  " $5 "\t" $9 }'
 echo
 
 # Each run is timed against a baseline that does what every run must: reopen the message
-# files, start the library, and write a file of the output's size under a temporary name,
-# renamed over the old one.
+# files, start the library, and write a file of the output's size as the program writes its
+# output (flushed to the disk, renamed over the old one).
 (cd "$scratch/work" && for input in sample_sheet.pcx sample.dc6 large_sheet.pcx large_font.dc6; do
   ../bin/dedevuz "$input"; done)
 size() { wc -c < "$scratch/work/$1" | tr -d ' '; }

@@ -41,6 +41,7 @@
 #include <cstdint>
 
 #include "common/byte_order.h"
+#include "common/glyph_sheet.h"
 
 constexpr std::size_t kDc6HeaderSize = 24;
 constexpr std::size_t kDc6FrameCount = 256;
@@ -71,6 +72,23 @@ constexpr std::uint8_t kDc6EndOfRow = 0x80;  // 1000 0000
 constexpr std::uint8_t kDc6SkipFlag = 0x80;  // 1nnn nnnn with n >= 1: skip n pixels
 constexpr std::uint8_t kDc6MaxRun = 0x7F;    // longest skip or literal run, 127 pixels
 constexpr std::uint8_t kDc6TerminatorByte = 0xEE;
+
+// The largest file a font within the sheet limits can need; a larger one is refused before it
+// is read. A cell holds at most kMaxSheetPixels / 256 = 2^20 pixels, in at most
+// kMaxSheetSide / 16 = 4095 rows. Its costliest run stream gives every pixel a code of its own
+// and its byte (2 bytes a pixel; this program writes at most 1.5, for glyph and background
+// pixels taking turns) and every row an end-of-row code. With a 32-byte header and 3
+// terminator bytes for each of the 256 frames, after the header and the table:
+// 1048 + 256 * (32 + 2 * 2^20 + 4095 + 3) = 537 929 240 bytes, about 513 MiB.
+constexpr std::int64_t kDc6MaxCellPixels = kMaxSheetPixels / (kSheetCells * kSheetCells);
+constexpr std::int64_t kDc6MaxCellRows = kMaxSheetSide / kSheetCells;
+constexpr std::int64_t kDc6MaxRunStreamBytes = 2 * kDc6MaxCellPixels + kDc6MaxCellRows;
+constexpr std::int64_t kDc6MaxFileSize =
+    static_cast<std::int64_t>(kDc6FirstFrameOffset) +
+    static_cast<std::int64_t>(kDc6FrameCount) *
+        (static_cast<std::int64_t>(kDc6FrameHeaderSize + kDc6TerminatorSize) +
+         kDc6MaxRunStreamBytes);
+static_assert(kDc6MaxFileSize == 537929240, "the figure in the comment above");
 
 struct Dc6Header {
   std::int32_t fixed_a;

@@ -118,7 +118,9 @@ int run_sheet_to_font(const std::string& input_name, const char* program_path) {
 
   OwnedBytes file;
   long file_size = 0;
-  if (read_whole_file(input_name, file, file_size) != ReadResult::ok) {
+  // A file larger than any sheet within the limits is not read: "can't open" as for any file
+  // that cannot be read pixel for pixel.
+  if (read_whole_file(input_name, kPcxMaxFileSize, file, file_size) != ReadResult::ok) {
     say_cannot_open(input_name);
     return 1;
   }

@@ -109,3 +109,9 @@ void say_shared_colour(const std::string& name, std::uint32_t colour,
   }
   std::fprintf(stderr, " in act1.dat; its pixels take index %i\n", indices.front());
 }
+
+void say_input_is_message_file(const std::string& name, const char* message_file) {
+  std::fprintf(stderr, "can't read %s: it is the message file %s, which every run empties first\n",
+               name.c_str(), message_file);
+  std::fflush(stderr);
+}

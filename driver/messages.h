@@ -38,5 +38,8 @@ void say_renumbered_palette(const std::string& name, int used,
 // "warning: NAME: #RRGGBB is the colour of indices I, J and K in act1.dat; ...".
 void say_shared_colour(const std::string& name, std::uint32_t colour,
                        const std::vector<int>& indices);
+// Before the message files are opened, on the standard error the program was given:
+// "can't read NAME: it is the message file stdout.txt, which every run empties first".
+void say_input_is_message_file(const std::string& name, const char* message_file);
 
 #endif  // DEDEVUZ_DRIVER_MESSAGES_H

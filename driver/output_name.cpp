@@ -14,6 +14,64 @@ std::size_t file_name_start(const std::string& name) {
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 
+unsigned char byte_at(const std::string& s, std::size_t i) {
+  return static_cast<unsigned char>(s[i]);
+}
+
+// 10xx xxxx: the second, third or fourth byte of a character in UTF-8.
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// True when s[from, end) is UTF-8 as the standard defines it: no overlong form, no surrogate,
+// nothing above U+10FFFF, no character cut short.
+bool is_valid_utf8(const std::string& s, std::size_t from) {
+  std::size_t i = from;
+  while (i < s.size()) {
+    const unsigned char lead = byte_at(s, i);
+    std::size_t length = 1;
+    // The range of the byte after the lead, where it is narrower than 80..BF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;   // below: overlong
+      if (lead == 0xED) high = 0x9F;  // above: surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;   // below: overlong
+      if (lead == 0xF4) high = 0x8F;  // above: beyond U+10FFFF
+    } else {
+      return false;  // a continuation byte, an overlong lead (C0, C1) or F5..FF
+    }
+    if (s.size() - i < length) return false;
+    const unsigned char second = byte_at(s, i + 1);
+    if (second < low || second > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if (!is_continuation(byte_at(s, i + k))) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Where the last four characters of name[base, end) begin; npos when it has fewer than four.
+// Where that part is valid UTF-8 a character is a code point, so that none is cut in two;
+// otherwise it is a byte.
+std::size_t last_four_characters(const std::string& name, std::size_t base) {
+  const bool utf8 = is_valid_utf8(name, base);
+  std::size_t start = name.size();
+  for (int found = 0; found < 4; ++found) {
+    if (start == base) return std::string::npos;
+    --start;
+    while (utf8 && is_continuation(byte_at(name, start))) --start;  // valid: a lead byte precedes
+  }
+  return start;
+}
+
 }  // namespace
 
 bool names_dc6_font(const std::string& name) {
@@ -28,12 +86,14 @@ bool names_dc6_font(const std::string& name) {
 
 std::string make_output_name(const std::string& input_name, const char* extension) {
   const std::size_t base = file_name_start(input_name);
-  const bool short_name = input_name.size() - base < 4;
+  const std::size_t last_four = last_four_characters(input_name, base);
+  const bool short_name = last_four == std::string::npos;
   // The characters the extension replaces, or for a short name those it follows.
-  const std::size_t replaced = short_name ? base : input_name.size() - 4;
+  const std::size_t replaced = short_name ? base : last_four;
   const std::size_t kept = short_name ? input_name.size() : replaced;
   // The extension takes their case: upper case when they hold an upper-case letter and no
-  // lower-case one, so that FONT.DC6 and FONT.PCX turn into each other.
+  // lower-case one, so that FONT.DC6 and FONT.PCX turn into each other. Only ASCII letters
+  // count: no byte of a character beyond ASCII is one.
   bool upper = false;
   bool lower = false;
   for (std::size_t i = replaced; i < input_name.size(); ++i) {

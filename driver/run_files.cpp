@@ -8,8 +8,11 @@
 Dc6Image load_dc6_file(const std::string& path) {
   Dc6Image image;
   long size = 0;
-  switch (read_whole_file(path, image.bytes, size)) {
+  switch (read_whole_file(path, kDc6MaxFileSize, image.bytes, size)) {
     case ReadResult::ok:
+      break;
+    case ReadResult::too_large:  // larger than any font within the limits
+      say_not_a_good_dc6(path);
       break;
     case ReadResult::cannot_open:
       say_cannot_open_dc6(path);

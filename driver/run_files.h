@@ -12,7 +12,9 @@
 #include "files/output_file.h"
 
 // Reads the whole file at `path`. On failure writes "can't open dc6 file ..." or
-// "not enough mem ..." to standard error, flushes it, and answers an image with no data.
+// "not enough mem ..." to standard error, and flushes it, or for a file larger than any font
+// within the limits (kDc6MaxFileSize) "NAME is not a good .dc6 Font" to standard output; and
+// answers an image with no data.
 Dc6Image load_dc6_file(const std::string& path);
 
 // Builds the font of `sheet` and writes it under `output_name`, replacing any file there only

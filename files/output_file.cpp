@@ -15,7 +15,11 @@
 
 namespace {
 
-// --- Removing the temporary file when a signal ends the run ----------------------------------
+// --- Signals --------------------------------------------------------------------------------
+// Everything the module does with signals is in this section: which ones are ignored so that
+// a failed write returns its error, and the handlers that remove a named temporary file when
+// a signal ends the run. (A file with no name needs no handler: the system drops it when the
+// process ends, however it ends.)
 
 // The temporary file of the output in the making, for the signal handler; null when none.
 std::atomic<const char*> g_pending_temp{nullptr};
@@ -47,7 +51,7 @@ void install_cleanup_handlers() {
   }
 }
 
-// Holds back the cleanup signals while the temporary file is created or renamed and its name
+// Holds back the cleanup signals while a temporary name is created, linked or renamed and
 // published or withdrawn, so that the handler never misses a file or removes a renamed one.
 struct CleanupSignalsHeld {
   sigset_t previous;
@@ -61,6 +65,17 @@ struct CleanupSignalsHeld {
   CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
   CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
 };
+
+}  // namespace
+
+void ignore_signals_of_failed_writes() {
+  // Both would end the run with no message and leave a named temporary file behind; ignored,
+  // the write fails (EFBIG, EPIPE) and the run answers as for any failed write.
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
 
 // --- Names ---------------------------------------------------------------------------------
 
@@ -120,27 +135,145 @@ bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
   return true;
 }
 
-// True when the directory lists entries under both exact names. On a file system that ignores
-// case two spellings of one name cannot both be listed; where the directory cannot be read,
-// false, so that the caller takes the safe side.
-bool directory_lists_both(const std::string& directory, const std::string& a,
+// What a directory shows of two exact names.
+enum class Listing { both, not_both, unreadable };
+
+// Whether the directory lists entries under both exact names. On a file system that ignores
+// case two spellings of one name cannot both be listed.
+Listing directory_listing(const std::string& directory, const std::string& a,
                           const std::string& b) {
   DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return false;
+  if (dir == nullptr) return Listing::unreadable;  // e.g. searchable but not readable
   bool seen_a = false;
   bool seen_b = false;
+  errno = 0;
   while (const dirent* entry = readdir(dir)) {
     seen_a = seen_a || a == entry->d_name;
     seen_b = seen_b || b == entry->d_name;
   }
+  const bool read_to_end = errno == 0;
   closedir(dir);
-  return seen_a && seen_b;
+  if (seen_a && seen_b) return Listing::both;
+  return read_to_end ? Listing::not_both : Listing::unreadable;
+}
+
+// --- The file and its name -------------------------------------------------------------------
+
+// True when the file's bytes are on the disk, or the file system has no way to ask for that
+// (some FUSE and network file systems answer EINVAL or ENOTSUP).
+bool flush_to_disk(int fd) {
+  for (;;) {
+    if (fsync(fd) == 0) return true;
+    if (errno == EINTR) continue;
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP;
+  }
+}
+
+// Flushes the directory's entries, so that a rename done survives a power loss. Best effort:
+// the output is in place already, and a directory that cannot be opened for reading (mode
+// 0311, say) cannot be flushed.
+void flush_directory(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (fsync(fd) != 0 && errno == EINTR) {
+  }
+  close(fd);
+}
+
+// Gives the new file the permission bits of the file it replaces, if there is one, as an
+// editor saving in place would. Best effort: some file systems (FAT through FUSE, some
+// shares) cannot set them, and the output is written all the same. The set-user-ID and
+// set-group-ID bits are kept only where the new file has the old one's owner or group: they
+// would hand the writer's own rights (root's, maybe) to whoever runs the file.
+void keep_permissions_of_old_file(int fd, const std::string& path) {
+  struct stat old_file;
+  if (stat(path.c_str(), &old_file) != 0 || !S_ISREG(old_file.st_mode)) return;
+  struct stat new_file;
+  if (fstat(fd, &new_file) != 0) return;
+  auto mode = static_cast<mode_t>(old_file.st_mode & 07777);
+  if (new_file.st_uid != old_file.st_uid) mode &= static_cast<mode_t>(~S_ISUID);
+  if (new_file.st_gid != old_file.st_gid) mode &= static_cast<mode_t>(~S_ISGID);
+  if ((new_file.st_mode & 07777) != mode) fchmod(fd, mode);
+}
+
+// Creates a file of a new hidden name beside the output (O_EXCL), publishing its name to the
+// signal handler.
+bool create_named_temp(OutputFile& file) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const CleanupSignalsHeld held;
+    std::string temp = temp_name_for(file.path, fresh_salt(attempt));
+    const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EINTR) continue;
+      return false;
+    }
+    file.fd = fd;
+    file.temp_path = std::move(temp);
+    g_pending_temp.store(file.temp_path.c_str());
+    return true;
+  }
+  return false;
+}
+
+// Gives the file of no name the name `temp`: through /proc, which needs no privilege, or
+// where /proc is not there by its descriptor alone (AT_EMPTY_PATH, which needs
+// CAP_DAC_READ_SEARCH). 0, or the error of the last way tried.
+int link_unnamed(int fd, const std::string& temp) {
+  const std::string by_proc = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  if (linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  return errno;
+}
+
+// Copies every byte of the descriptor `from` (from its start) to the end of `to`.
+bool copy_bytes(int from, int to) {
+  std::uint8_t buffer[1 << 16];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = pread(from, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = write(to, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+    offset += n;
+  }
+}
+
+// Gives the complete file of no name a hidden temporary name beside the output. Where it
+// cannot be linked at all (no /proc and no privilege), its bytes are copied into a named
+// temporary file instead, flushed to the disk in turn.
+bool name_unnamed_file(OutputFile& file) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const CleanupSignalsHeld held;
+    std::string temp = temp_name_for(file.path, fresh_salt(attempt));
+    const int error = link_unnamed(file.fd, temp);
+    if (error == EEXIST || error == EINTR) continue;
+    if (error != 0) break;
+    file.unnamed = false;
+    file.temp_path = std::move(temp);
+    g_pending_temp.store(file.temp_path.c_str());
+    return true;
+  }
+  const int unnamed = file.fd;
+  file.fd = -1;
+  file.unnamed = false;
+  const bool copied =
+      create_named_temp(file) && copy_bytes(unnamed, file.fd) && flush_to_disk(file.fd);
+  close(unnamed);
+  return copied;
 }
 
 void remove_temp(OutputFile& file) {
   const CleanupSignalsHeld held;
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
+  file.unnamed = false;
   if (!file.temp_path.empty()) unlink(file.temp_path.c_str());
   g_pending_temp.store(nullptr);
   file.temp_path.clear();
@@ -156,22 +289,20 @@ bool open_output_file(const std::string& path, OutputFile& file) {
   install_cleanup_handlers();
   file.path = path;
   file.failed = false;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const CleanupSignalsHeld held;
-    std::string temp = temp_name_for(path, fresh_salt(attempt));
-    // A name of our own, made new (O_EXCL), with the mode every new file gets: nothing needs
-    // changing afterwards, where a file system might not allow it.
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST || errno == EINTR) continue;
-      return false;
-    }
+  file.unnamed = false;
+#ifdef O_TMPFILE
+  // Read and write: should the file not be linkable at the end, its bytes are copied out.
+  const int fd = open(directory_of(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
     file.fd = fd;
-    file.temp_path = std::move(temp);
-    g_pending_temp.store(file.temp_path.c_str());
+    file.unnamed = true;
     return true;
   }
-  return false;
+  // EOPNOTSUPP (FAT, exFAT, most FUSE and network file systems), EISDIR or EINVAL (a kernel
+  // without O_TMPFILE), ...: a named temporary file, which reports its own failure if any.
+#endif
+  // A name of our own, made new (O_EXCL), with the mode every new file gets.
+  return create_named_temp(file);
 }
 
 bool write_output_bytes(OutputFile& file, const void* data, std::size_t size) {
@@ -179,7 +310,7 @@ bool write_output_bytes(OutputFile& file, const void* data, std::size_t size) {
   while (size > 0 && !file.failed) {
     const ssize_t n = write(file.fd, p, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+    if (n <= 0) {  // EFBIG past a file-size limit, ENOSPC, EIO...
       file.failed = true;
       break;
     }
@@ -191,10 +322,14 @@ bool write_output_bytes(OutputFile& file, const void* data, std::size_t size) {
 
 bool commit_output_file(OutputFile& file) {
   if (file.fd < 0) return false;
-  bool ok = !file.failed;
+  // On the disk before it takes the output's name: otherwise a power loss soon after the
+  // rename could leave an empty or partial file where the old output was.
+  bool ok = !file.failed && flush_to_disk(file.fd);
+  if (ok && file.unnamed) ok = name_unnamed_file(file);
+  if (ok) keep_permissions_of_old_file(file.fd, file.path);
   {
     const CleanupSignalsHeld held;
-    ok = (close(file.fd) == 0) && ok;
+    if (file.fd >= 0) ok = (close(file.fd) == 0) && ok;
     file.fd = -1;
     ok = ok && rename(file.temp_path.c_str(), file.path.c_str()) == 0;
     if (ok) {
@@ -202,14 +337,24 @@ bool commit_output_file(OutputFile& file) {
       file.temp_path.clear();
     }
   }
-  if (!ok) remove_temp(file);
-  return ok;
+  if (!ok) {
+    remove_temp(file);
+    return false;
+  }
+  flush_directory(directory_of(file.path));
+  return true;
 }
 
 bool write_file_replacing(const std::string& path, const void* data, std::size_t size) {
   OutputFile file;
   return open_output_file(path, file) && write_output_bytes(file, data, size) &&
          commit_output_file(file);
+}
+
+bool stats_show_one_file(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec && a.st_nlink == b.st_nlink;
 }
 
 bool output_is_input(const std::string& input_path, const std::string& output_path) {
@@ -231,5 +376,14 @@ bool output_is_input(const std::string& input_path, const std::string& output_pa
   if (input_prefix != output_prefix || !equal_ignoring_ascii_case(input_name, output_name)) {
     return false;
   }
-  return !directory_lists_both(directory_of(input_path), input_name, output_name);
+  switch (directory_listing(directory_of(input_path), input_name, output_name)) {
+    case Listing::both:
+      return false;
+    case Listing::not_both:
+      return true;
+    case Listing::unreadable:
+      break;
+  }
+  // The directory cannot be listed: what the two files show decides.
+  return stats_show_one_file(input, output);
 }

@@ -1,35 +1,48 @@
-// Writing an output file all or nothing. The bytes go to a new file with a hidden temporary
-// name in the output's directory, which takes the output's name only once it is complete and
-// closed. Until then an older file of that name keeps its bytes, and a failed write, an
-// abandoned file or a run ended by SIGINT, SIGTERM or SIGHUP leaves nothing behind.
+// Writing an output file all or nothing. Where the file system allows it (O_TMPFILE: ext4,
+// XFS, Btrfs, tmpfs...) the bytes go to a file with no name in the output's directory, which
+// is given a name only once it is complete; elsewhere to a new file with a hidden temporary
+// name there. Either way the file is flushed to the disk and then renamed over the output, and
+// the directory flushed after. Until then an older file of that name keeps its bytes; a failed
+// write, an abandoned file or a run ended by SIGINT, SIGTERM or SIGHUP leaves nothing behind,
+// and with a file of no name neither does a run killed outright (SIGKILL).
 #ifndef DEDEVUZ_FILES_OUTPUT_FILE_H
 #define DEDEVUZ_FILES_OUTPUT_FILE_H
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
+
+// Lets a write that fails return its error instead of ending the run: one past the file-size
+// limit (SIGXFSZ; the write fails with EFBIG) or to a FIFO whose reader has left (SIGPIPE;
+// EPIPE). Called once, first thing in a run.
+void ignore_signals_of_failed_writes();
 
 // One output in the making; at most one exists at a time. Its destructor removes the
 // temporary file unless commit_output_file has renamed it.
 struct OutputFile {
   std::string path;       // the name the file takes when complete
-  std::string temp_path;  // where its bytes go until then
+  std::string temp_path;  // its temporary name; empty while it has none
   int fd = -1;
-  bool failed = false;  // a write has failed: commit_output_file will refuse
+  bool unnamed = false;  // made with O_TMPFILE: no name until commit_output_file links it
+  bool failed = false;   // a write has failed: commit_output_file will refuse
   OutputFile() = default;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 };
 
-// Creates the temporary file for `path`, mode 0666 less the umask. False when it cannot be
-// created (nothing is left behind then).
+// Creates the file for `path`, mode 0666 less the umask. False when it cannot be created
+// (nothing is left behind then).
 bool open_output_file(const std::string& path, OutputFile& file);
 
 // Appends `size` bytes. False, and `file.failed` set, when they could not all be written.
 bool write_output_bytes(OutputFile& file, const void* data, std::size_t size);
 
-// Closes the file and gives it its name, replacing any file there. False when any write, the
-// close or the rename failed; the temporary file is removed then.
+// Flushes the file to the disk, gives it the permission bits of the file it replaces (where
+// the file system can set them), closes it and renames it over `path`, then flushes the
+// directory. False when any write, the flush, the close or the rename failed; the file is
+// removed then.
 bool commit_output_file(OutputFile& file);
 
 // The whole of `size` bytes as the file `path`, all or nothing as above.
@@ -39,5 +52,10 @@ bool write_file_replacing(const std::string& path, const void* data, std::size_t
 // are equal, or both lead to one existing file (the same device and inode, or, on a file
 // system that ignores case, two spellings of one directory entry).
 bool output_is_input(const std::string& input_path, const std::string& output_path);
+
+// Whether two spellings of a name in one directory, which the file system gives inode numbers
+// of their own, are one file, where the directory cannot be listed to tell: one file shows the
+// same size, modification and change times (to the nanosecond) and link count under both.
+bool stats_show_one_file(const struct stat& a, const struct stat& b);
 
 #endif  // DEDEVUZ_FILES_OUTPUT_FILE_H

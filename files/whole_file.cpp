@@ -36,9 +36,11 @@ std::size_t read_up_to(int fd, void* out, std::size_t size) {
   return done;
 }
 
-ReadResult read_whole_file(const std::string& path, OwnedBytes& out, long& file_size) {
+ReadResult read_whole_file(const std::string& path, std::int64_t max_size, OwnedBytes& out,
+                           long& file_size) {
   const Descriptor file{open_regular_file(path, file_size)};
   if (file.fd < 0) return ReadResult::cannot_open;
+  if (file_size > max_size) return ReadResult::too_large;
   const auto size = static_cast<std::size_t>(file_size);
   OwnedBytes block;
   if (!reserve_bytes(block, size)) return ReadResult::no_memory;

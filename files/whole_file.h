@@ -3,6 +3,7 @@
 #define DEDEVUZ_FILES_WHOLE_FILE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/owned_bytes.h"
@@ -11,6 +12,7 @@ enum class ReadResult {
   ok,
   cannot_open,  // missing, unreadable, not a regular file, or not read in full
   no_memory,    // the file is there but a block of its size cannot be had
+  too_large,    // larger than the largest the caller can need: not read
 };
 
 // A read-only descriptor of the regular file at `path`, opened without waiting on a FIFO or a
@@ -22,7 +24,9 @@ int open_regular_file(const std::string& path, long& size);
 std::size_t read_up_to(int fd, void* out, std::size_t size);
 
 // Reads the whole regular file at `path` into `out` (sized exactly to the file), without
-// waiting on a FIFO or a device. `file_size` receives the file's size as soon as it is known.
-ReadResult read_whole_file(const std::string& path, OwnedBytes& out, long& file_size);
+// waiting on a FIFO or a device, unless it is larger than `max_size` bytes. `file_size`
+// receives the file's size as soon as it is known.
+ReadResult read_whole_file(const std::string& path, std::int64_t max_size, OwnedBytes& out,
+                           long& file_size);
 
 #endif  // DEDEVUZ_FILES_WHOLE_FILE_H

@@ -48,4 +48,15 @@ constexpr std::uint8_t kPcxRunCount = 0x3F;  // 00nn nnnn
 constexpr std::uint8_t kPcxPaletteMarker = 0x0C;
 constexpr std::size_t kPcxPaletteBlockSize = 1 + kPaletteBytes;  // the marker and 256 triples
 
+// The largest file a sheet within the limits can need; a larger one is refused before it is
+// read. The widest form of indices is 8 bits a pixel: at most kMaxSheetPixels bytes of
+// pixels, and a padding byte on each of at most kMaxSheetSide lines (a line is padded to an
+// even count). Run-length coding at its worst doubles that (a byte from 0xC0 up, alone, is
+// written as a run of one: two bytes). With the header and the 256-colour palette:
+// 128 + 2 * (2^28 + 65535) + 769 = 537 002 879 bytes, about 512 MiB.
+constexpr std::int64_t kPcxMaxFileSize = static_cast<std::int64_t>(kPcxHeaderSize) +
+                                         2 * (kMaxSheetPixels + kMaxSheetSide) +
+                                         static_cast<std::int64_t>(kPcxPaletteBlockSize);
+static_assert(kPcxMaxFileSize == 537002879, "the figure in the comment above");
+
 #endif  // DEDEVUZ_PCX_PCX_FORMAT_H

@@ -173,4 +173,20 @@ TEST(BuildDc6Font, RefusesCellsLargerThanTheSheet) {
   EXPECT_TRUE(build_dc6_font(sheet.get(), 1, 1).bytes.data);
 }
 
+TEST(BuildDc6Font, TheLargestFontWithinTheLimitsIsWithinTheInputBound) {
+  // A font file larger than kDc6MaxFileSize is refused unread: the costliest font the encoder
+  // can write, for cells at the limits of every shape, must not be.
+  for (const auto& cell :
+       {std::make_pair(1024, 1024), std::make_pair(4095, 256), std::make_pair(256, 4095),
+        std::make_pair(4095, 1), std::make_pair(1, 4095), std::make_pair(2047, 512)}) {
+    SCOPED_TRACE(std::to_string(cell.first) + " x " + std::to_string(cell.second));
+    ASSERT_TRUE(sheet_size_fits(cell.first, cell.second));
+    const std::int64_t costliest =
+        static_cast<std::int64_t>(kDc6FirstFrameOffset) +
+        256 * static_cast<std::int64_t>(kDc6FrameHeaderSize +
+                                        glyph_runs_capacity(cell.first, cell.second));
+    EXPECT_LE(costliest, kDc6MaxFileSize);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // indices, pixel for pixel; colour pictures and cut files are refused in words.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "pcx/pcx_format.h"
@@ -275,6 +277,68 @@ TEST(EditorSheets, ASheetOneByteShortOfItsPaletteIsRefused) {
     EXPECT_EQ(converted.run.err, "");
     EXPECT_EQ(converted.files, (std::vector<std::string>{"sheet.pcx", "stderr.txt", "stdout.txt"}));
   }
+}
+
+// The pixels of a binary PPM (P6, maxval 255) as red-green-blue triples; empty if it is not one.
+Bytes ppm_pixels(const std::string& ppm, int& width, int& height) {
+  int maxval = 0;
+  int consumed = 0;
+  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &consumed) != 3 ||
+      maxval != 255 ||
+      ppm.size() != static_cast<std::size_t>(consumed) + 1 + 3 * area(width, height)) {
+    return Bytes();
+  }
+  return Bytes(ppm.begin() + consumed + 1, ppm.end());
+}
+
+TEST(EditorSheets, DataThroughThePlaceOfThe256ColourPaletteIsPictureData) {
+  // ppmtopcx -palette= with 16 colours writes 1 bit in 4 planes, and nothing after the data;
+  // in this sheet the byte 769 before the end happens to be 0x0C, which in an 8-bit picture
+  // would mark the palette. Here it is picture data, as pcxtoppm reads it too.
+  const std::string path = kSheets + "netpbm-palette-16-marker-place.pcx";
+  const Bytes file = read_file(path);
+  ASSERT_GT(file.size(), kPcxHeaderSize + kPcxPaletteBlockSize);
+  ASSERT_EQ(file[file.size() - kPcxPaletteBlockSize], kPcxPaletteMarker);
+  const DecodedPcx sheet = decode_pcx(file);
+  ASSERT_TRUE(sheet.ok);
+  EXPECT_EQ(sheet.bits, 1);
+  EXPECT_EQ(sheet.planes, 4);
+  ASSERT_EQ(sheet.width, 128);
+  ASSERT_EQ(sheet.height, 32);
+
+  const SheetRun converted = convert_copy(file);
+  EXPECT_EQ(converted.run.status, 0);
+  EXPECT_EQ(converted.run.out, kGoodSheet);
+  // Its 16 colours are not those of act1.dat: the header palette is compared, and warned about.
+  EXPECT_EQ(converted.run.err, expected_palette_warning("sheet.pcx", file));
+  EXPECT_NE(converted.run.err, "");
+  EXPECT_EQ(decode_dc6_sheet_for_test(converted.font, 8, 2), sheet.pixels);
+
+  // pcxtoppm gives each pixel the colour of its index in the header's 16-colour palette.
+  if (std::system("command -v pcxtoppm >/dev/null 2>&1") != 0) {
+    std::printf("skipped the comparison with pcxtoppm: not installed (netpbm)\n");
+    return;
+  }
+  std::string ppm;
+  if (FILE* p = popen(("pcxtoppm '" + path + "' 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) ppm.append(buffer, n);
+    pclose(p);
+  }
+  int width = 0;
+  int height = 0;
+  const Bytes rgb = ppm_pixels(ppm, width, height);
+  ASSERT_FALSE(rgb.empty()) << "pcxtoppm wrote no picture";
+  ASSERT_EQ(width, 128);
+  ASSERT_EQ(height, 32);
+  const std::size_t header_palette = 16;  // 16 red-green-blue triples in the header
+  Bytes expected;
+  for (const std::uint8_t index : sheet.pixels) {
+    const auto colour = file.begin() + static_cast<long>(header_palette + 3u * index);
+    expected.insert(expected.end(), colour, colour + 3);
+  }
+  EXPECT_TRUE(rgb == expected);
 }
 
 }  // namespace

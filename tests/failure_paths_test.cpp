@@ -62,28 +62,6 @@ Bytes other_sheet() { return make_pcx(16, 16, random_pixels(256, 33)); }
 
 const std::string kSheetMessages = sheet_run_messages(1, 1);
 
-// A 64 KiB file system mounted for the test (root only), unmounted when done.
-struct SmallDisk {
-  std::string path;
-  bool mounted = false;
-  std::string why_not;
-  explicit SmallDisk(const std::string& at) : path(at) {
-    mkdir(path.c_str(), 0755);
-    if (geteuid() != 0) {
-      why_not = "mounting a small file system needs root";
-    } else if (mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      why_not = std::string("mount -t tmpfs -o size=64k failed: ") + std::strerror(errno);
-    } else {
-      mounted = true;
-    }
-  }
-  ~SmallDisk() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-};
-
 // Takes every free block of the file system that holds `dir`.
 void fill_up(const std::string& dir) {
   const int fd = open((dir + "/filler").c_str(), O_CREAT | O_WRONLY, 0644);
@@ -124,7 +102,7 @@ TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
   for (const FullDiskCase& c : cases) {
     SCOPED_TRACE(std::string(c.input) + (c.old_output ? " over an old output" : ""));
     ScratchDir dir;
-    SmallDisk disk(dir.file("disk"));
+    TmpfsDisk disk(dir.file("disk"), "64k");
     if (!disk.mounted) {
       std::printf("skipped: %s\n", disk.why_not.c_str());
       GTEST_SKIP() << disk.why_not;
@@ -170,79 +148,6 @@ TEST(FailurePaths, AnOutputNameTakenByADirectoryChangesNothing) {
     EXPECT_EQ(snapshot(dir.path), before);
   }
 }
-
-// A file system made in an image file and mounted through FUSE for the test (root only), in
-// one of the forms that ignore case and cannot change modes: exFAT or FAT.
-struct FuseDisk {
-  std::string path;
-  std::string image;
-  std::string loop_device;
-  bool mounted = false;
-  std::string why_not;
-  FuseDisk(const ScratchDir& dir, const std::string& kind)
-      : path(dir.file(kind)), image(dir.file(kind + ".img")) {
-    mkdir(path.c_str(), 0755);
-    if (geteuid() != 0) {
-      why_not = "mounting a file system needs root";
-      return;
-    }
-    const bool exfat = kind == "exfat";
-    const char* tools = exfat ? "mkfs.exfat mount.exfat-fuse losetup" : "mkfs.vfat fusefat";
-    if (std::system(
-            ("for t in " + std::string(tools) + "; do command -v $t >/dev/null || exit 1; done")
-                .c_str()) != 0) {
-      why_not = std::string("needs ") + tools + " (exfatprogs, exfat-fuse, dosfstools, fusefat)";
-      return;
-    }
-    if (std::system(("truncate -s 16M " + image).c_str()) != 0) return;
-    if (exfat) {
-      // exfat-fuse needs a block device: a loop device over the image.
-      if (std::system(("mkfs.exfat " + image + " >/dev/null 2>&1").c_str()) != 0) {
-        why_not = "mkfs.exfat failed";
-        return;
-      }
-      loop_device = command_output("losetup -f --show " + image + " 2>/dev/null");
-      if (loop_device.empty()) {
-        why_not = "no loop device";
-        return;
-      }
-      mounted =
-          std::system(
-              ("mount.exfat-fuse " + loop_device + " " + path + " >/dev/null 2>&1").c_str()) == 0;
-    } else {
-      if (std::system(("mkfs.vfat " + image + " >/dev/null 2>&1").c_str()) != 0) {
-        why_not = "mkfs.vfat failed";
-        return;
-      }
-      mounted =
-          std::system(("fusefat -o rw+ " + image + " " + path + " >/dev/null 2>&1").c_str()) == 0;
-    }
-    if (!mounted) why_not = "the FUSE mount failed (no /dev/fuse?)";
-  }
-  ~FuseDisk() {
-    // Best effort: a disk left mounted only costs a loop device until the machine restarts.
-    if (mounted &&
-        std::system(("umount " + path + " 2>/dev/null || umount -l " + path).c_str()) != 0) {
-      std::fprintf(stderr, "could not unmount %s\n", path.c_str());
-    }
-    if (!loop_device.empty() && std::system(("losetup -d " + loop_device).c_str()) != 0) {
-      std::fprintf(stderr, "could not detach %s\n", loop_device.c_str());
-    }
-  }
-  FuseDisk(const FuseDisk&) = delete;
-  FuseDisk& operator=(const FuseDisk&) = delete;
-
-  static std::string command_output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-      char buffer[256];
-      while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-      pclose(p);
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-};
 
 const char* const kFuseKinds[] = {"exfat", "fat"};
 
@@ -333,8 +238,8 @@ TEST(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput) {
 }
 
 TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
-  // FAT through FUSE cannot change a file's mode (fchmod fails with ENOSYS): new files are
-  // made with their mode, never changed afterwards. Each run replaces an older output.
+  // FAT through FUSE has no files of no name (a named temporary file is written instead) and
+  // cannot change a file's mode (fchmod fails): each run replaces an older output all the same.
   for (const char* kind : kFuseKinds) {
     SCOPED_TRACE(kind);
     ScratchDir dir;
@@ -361,36 +266,298 @@ TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
   }
 }
 
-TEST(FailurePaths, AnInterruptedRunLeavesTheOldOutputAndNoTemporaryFile) {
-  // A font of empty 512 x 512 cells: its 8192 x 8192 sheet takes a while to write, long
-  // enough to be interrupted once its temporary file is there.
-  const Bytes font = one_frame_font(512, 512);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal_number));
+TEST(FailurePaths, AFileSizeLimitKeepsTheOldOutputAndLeavesNothingBehind) {
+  // Under `ulimit -f` the write that would pass the limit fails (EFBIG) instead of SIGXFSZ
+  // ending the run: the answer of any failed write. The outputs are larger than the 64 KiB
+  // limit; the messages are not.
+  RunOptions limited;
+  limited.file_size_limit = 64 << 10;
+  const Bytes large_sheet = make_pcx(1024, 1024, glyph_sheet_pixels(64, 64, 5));
+  const Bytes empty_cells = assemble_dc6({TestFrame{128, 128, {}}}, std::vector<int>(256, 0));
+  const FullDiskCase cases[] = {
+      {"font.pcx", large_sheet, "font.dc6", other_font(), sheet_run_messages(64, 64),
+       "can't write font.dc6\n"},
+      {"font.pcx", large_sheet, nullptr, {}, sheet_run_messages(64, 64), "can't write font.dc6\n"},
+      {"empty.dc6", empty_cells, "empty.pcx", other_sheet(), "making_pcx...ERROR\n",
+       "can't write empty.pcx\n"},
+      {"empty.dc6", empty_cells, nullptr, {}, "making_pcx...ERROR\n", "can't write empty.pcx\n"},
+  };
+  for (const FullDiskCase& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + (c.old_output ? " over an old output" : ""));
     ScratchDir dir;
-    write_file(dir.file("font.dc6"), font);
-    write_file(dir.file("font.pcx"), other_sheet());
+    write_file(dir.file(c.input), c.input_bytes);
+    if (c.old_output) write_file(dir.file(c.old_output), c.old_output_bytes);
     const Snapshot before = snapshot(dir.path);
-    bool interrupted = false;
-    RunOptions options;
-    options.while_running = [&](pid_t pid) {
-      for (int tries = 0; tries < 20000 && !interrupted; ++tries) {
-        for (const std::string& name : list_dir(dir.path)) {
-          if (name[0] == '.') interrupted = kill(pid, signal_number) == 0;
-        }
-        if (!interrupted) usleep(500);
-      }
-    };
-    const RunResult run = run_program(dir.path, {kProgram, "font.dc6"}, kProgram, options);
-    ASSERT_TRUE(interrupted) << "the temporary file never appeared";
-    EXPECT_EQ(run.signal, signal_number);
+    const RunResult run = run_program(dir.path, {kProgram, c.input}, kProgram, limited);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
     EXPECT_TRUE(snapshot(dir.path) == before);
   }
 }
 
-TEST(FailurePaths, AnOldOutputIsReplacedByANewFileWithTheModeOfANewFile) {
-  // 0666 less the umask, whatever the mode of the file it replaces; and its bytes are those of
-  // the same run where there was no old output, though the old one was longer.
+// A directory where runs write their outputs: the scratch directory (files of no name where its
+// file system has them, as ext4 does), a tmpfs (it has them), or FAT through FUSE (named
+// temporary files only). Empty `path`, after saying why, when it cannot be had.
+struct OutputPlace {
+  ScratchDir dir;
+  std::unique_ptr<TmpfsDisk> tmpfs;
+  std::unique_ptr<FuseDisk> fat;
+  std::string path;
+  explicit OutputPlace(const std::string& kind) {
+    std::string why_not;
+    if (kind == "tmpfs") {
+      tmpfs.reset(new TmpfsDisk(dir.file("tmpfs"), "256m"));
+      if (tmpfs->mounted) path = tmpfs->path;
+      why_not = tmpfs->why_not;
+    } else if (kind == "fat") {
+      fat.reset(new FuseDisk(dir, "fat"));
+      if (fat->mounted) path = fat->path;
+      why_not = fat->why_not;
+    } else {
+      path = dir.path;
+    }
+    if (path.empty()) std::printf("skipped on %s: %s\n", kind.c_str(), why_not.c_str());
+  }
+};
+
+// True when the process has a file of no name open in `directory` ("DIR/#INODE (deleted)").
+bool writes_unnamed_file_in(pid_t pid, const std::string& directory) {
+  for (const std::string& target : open_file_targets(pid)) {
+    if (target.rfind(directory + "/#", 0) == 0 && target.find(" (deleted)") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// True when the process has a hidden temporary file open in `directory`.
+bool writes_named_temp_in(pid_t pid, const std::string& directory) {
+  for (const std::string& target : open_file_targets(pid)) {
+    if (target.rfind(directory + "/.", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A font of empty 512 x 512 cells: its 8192 x 8192 sheet takes a while to write, long enough
+// to be interrupted once its file is there.
+Bytes slow_font() { return one_frame_font(512, 512); }
+
+TEST(FailurePaths, AnInterruptedRunLeavesTheOldOutputAndNoTemporaryFile) {
+  // A file of no name goes with the process; a named one is removed by the signal's handler.
+  for (const char* kind : {"tmpfs", "fat"}) {
+    const OutputPlace place(kind);
+    if (place.path.empty()) continue;
+    const bool unnamed = std::string(kind) == "tmpfs";
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(kind) + ", " + strsignal(signal_number));
+      for (const std::string& name : list_dir(place.path)) {
+        unlink((place.path + "/" + name).c_str());
+      }
+      write_file(place.path + "/font.dc6", slow_font());
+      write_file(place.path + "/font.pcx", other_sheet());
+      const Snapshot before = snapshot(place.path);
+      bool interrupted = false;
+      RunOptions options;
+      options.while_running = [&](pid_t pid) {
+        for (int tries = 0; tries < 20000 && !interrupted; ++tries) {
+          if (unnamed ? writes_unnamed_file_in(pid, place.path)
+                      : writes_named_temp_in(pid, place.path)) {
+            interrupted = kill(pid, signal_number) == 0;
+          }
+          if (!interrupted) usleep(500);
+        }
+      };
+      const RunResult run = run_program(place.path, {kProgram, "font.dc6"}, kProgram, options);
+      ASSERT_TRUE(interrupted) << "the output's file was never seen open";
+      EXPECT_EQ(run.signal, signal_number);
+      EXPECT_TRUE(snapshot(place.path) == before);
+    }
+  }
+}
+
+TEST(FailurePaths, AKilledRunLeavesNothingBesideTheOldOutput) {
+  // SIGKILL cannot be handled: only a file that has no name until it is complete is sure to
+  // leave nothing. ext4 (the scratch directory here, when it is on one) and tmpfs have them.
+  for (const char* kind : {"scratch directory", "tmpfs"}) {
+    const OutputPlace place(kind);
+    if (place.path.empty()) continue;
+    SCOPED_TRACE(kind);
+    write_file(place.path + "/font.dc6", slow_font());
+    write_file(place.path + "/font.pcx", other_sheet());
+    const Snapshot before = snapshot(place.path);
+    bool killed = false;
+    bool named_seen = false;
+    RunOptions options;
+    options.while_running = [&](pid_t pid) {
+      for (int tries = 0; tries < 20000 && !killed && !named_seen; ++tries) {
+        named_seen = writes_named_temp_in(pid, place.path);
+        if (writes_unnamed_file_in(pid, place.path)) killed = kill(pid, SIGKILL) == 0;
+        if (!killed) usleep(500);
+      }
+    };
+    const RunResult run = run_program(place.path, {kProgram, "font.dc6"}, kProgram, options);
+    if (named_seen && std::string(kind) != "tmpfs") {
+      std::printf("skipped on the scratch directory: its file system has no files of no name\n");
+      continue;
+    }
+    ASSERT_TRUE(killed) << "no file of no name was seen open";
+    EXPECT_EQ(run.signal, SIGKILL);
+    EXPECT_TRUE(snapshot(place.path) == before);
+  }
+}
+
+TEST(FailurePaths, AFileOfNoNameThatCannotBeLinkedThroughProcIsNamedAllTheSame) {
+  // It is linked through /proc/self/fd. Without /proc, by its descriptor alone (root may;
+  // since Linux 6.10 so may the user who made it). Where neither can be done its bytes are
+  // copied into a named temporary file: shown here with links refused outright.
+  ScratchDir fresh;
+  write_file(fresh.file("font.pcx"), small_sheet());
+  ASSERT_EQ(run_program(fresh.path, {kProgram, "font.pcx"}).status, 0);
+  const Bytes expected = read_file(fresh.file("font.dc6"));
+  for (const bool hidden_proc : {true, false}) {
+    SCOPED_TRACE(hidden_proc ? "without /proc" : "with every link refused");
+    if (hidden_proc && (!can_hide_proc() || kUnderSanitizer)) {
+      std::printf("skipped without /proc: %s\n",
+                  kUnderSanitizer ? "the sanitizer's runtime needs /proc"
+                                  : "hiding /proc needs root and a mount namespace");
+      continue;
+    }
+    if (!hidden_proc && !can_deny_links()) {
+      std::printf("skipped with links refused: no seccomp filter for this machine\n");
+      continue;
+    }
+    ScratchDir dir;
+    const std::string program = install_program_copy(dir, Bytes());
+    write_file(dir.file("font.pcx"), small_sheet());
+    write_file(dir.file("font.dc6"), other_font());
+    chmod(dir.file("font.dc6").c_str(), 0640);
+    RunOptions options;
+    options.hide_proc = hidden_proc;
+    options.deny_links = !hidden_proc;
+    const RunResult run = run_program(dir.path, {program, "font.pcx"}, program, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, kSheetMessages);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_file(dir.file("font.dc6")), expected);
+    struct stat info;
+    ASSERT_EQ(stat(dir.file("font.dc6").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0640));
+    EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"bin", "font.dc6", "font.pcx",
+                                                            "stderr.txt", "stdout.txt"}));
+  }
+}
+
+TEST(FailurePaths, WhereTheDirectoryCannotBeListedTwoFilesAreTwo) {
+  // A directory that can be searched and written but not read (mode 0333) does not show
+  // whether A.DC6.Pcx and A.DC6.pcx are two entries; where case counts they are, and what the
+  // two files show (another size and times) says so: the older sheet is replaced. A link to
+  // the input is still the input.
+  ScratchDir dir;
+  chmod(dir.path.c_str(), 0777);
+  const std::string program =
+      install_program_copy(dir, read_file(DEDEVUZ_SOURCE_DIR "/data/act1.dat"));
+  const std::string d = dir.file("d");
+  mkdir(d.c_str(), 0755);
+  const Bytes font = other_font();
+  write_file(d + "/A.DC6.Pcx", font);
+  write_file(d + "/A.DC6.pcx", other_sheet());
+  write_file(d + "/font.dc6", font);
+  ASSERT_EQ(link((d + "/font.dc6").c_str(), (d + "/font.pcx").c_str()), 0);
+  chmod(d.c_str(), 0333);
+  RunOptions options;
+  options.user = unprivileged_user();
+  RunResult run = run_program(dir.path, {program, "d/A.DC6.Pcx"}, program, options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, font_run_messages(1, 1));
+  EXPECT_EQ(run.err, "");
+  run = run_program(dir.path, {program, "d/font.dc6"}, program, options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "can't write d/font.pcx: it is the input file\n");
+  chmod(d.c_str(), 0755);
+  EXPECT_EQ(read_file(d + "/A.DC6.Pcx"), font);
+  EXPECT_TRUE(decode_pcx(read_file(d + "/A.DC6.pcx")).ok);
+  EXPECT_EQ(read_file(d + "/font.pcx"), font);
+  EXPECT_EQ(list_dir(d),
+            (std::vector<std::string>{"A.DC6.Pcx", "A.DC6.pcx", "font.dc6", "font.pcx"}));
+}
+
+TEST(FailurePaths, AnArgumentThatIsAMessageFileIsRefusedBeforeEitherIsEmptied) {
+  // Every run empties stdout.txt and stderr.txt first: a run on one of them, by any name,
+  // would destroy its input. The refusal goes to the standard error the program was given.
+  const struct {
+    const char* disk;  // "exfat" or "fat": on such a file system; null: in the scratch dir
+    const char* argument;
+    const char* link;  // made to the message file under the argument's name, or null
+    bool symbolic;
+    const char* message_file;
+  } cases[] = {
+      {nullptr, "stdout.txt", nullptr, false, "stdout.txt"},
+      {nullptr, "stderr.txt", nullptr, false, "stderr.txt"},
+      {nullptr, "./stdout.txt", nullptr, false, "stdout.txt"},
+      {nullptr, "copy.pcx", "stdout.txt", false, "stdout.txt"},
+      {nullptr, "link.dc6", "stderr.txt", true, "stderr.txt"},
+      {"exfat", "STDOUT.TXT", nullptr, false, "stdout.txt"},
+      {"fat", "Stderr.Txt", nullptr, false, "stderr.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ScratchDir dir;
+    std::string where = dir.path;
+    std::unique_ptr<FuseDisk> disk;
+    if (c.disk != nullptr) {
+      disk.reset(new FuseDisk(dir, c.disk));
+      if (!disk->mounted) {
+        std::printf("skipped %s on %s: %s\n", c.argument, c.disk, disk->why_not.c_str());
+        continue;
+      }
+      where = disk->path;
+    }
+    const Bytes sheet = small_sheet();
+    const Bytes font = other_font();
+    write_file(where + "/stdout.txt", sheet);
+    write_file(where + "/stderr.txt", font);
+    if (c.link != nullptr) {
+      const std::string alias = where + "/" + c.argument;
+      if (c.symbolic) {
+        ASSERT_EQ(symlink(c.link, alias.c_str()), 0);
+      } else {
+        ASSERT_EQ(link((where + "/" + c.link).c_str(), alias.c_str()), 0);
+      }
+    }
+    const std::vector<std::string> names = list_dir(where);
+    RunOptions options;
+    options.capture_standard_error = true;
+    const RunResult run = run_program(where, {kProgram, c.argument}, kProgram, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standard_error, std::string("can't read ") + c.argument +
+                                      ": it is the message file " + c.message_file +
+                                      ", which every run empties first\n");
+    EXPECT_EQ(read_file(where + "/stdout.txt"), sheet);
+    EXPECT_EQ(read_file(where + "/stderr.txt"), font);
+    EXPECT_EQ(list_dir(where), names);
+  }
+  // Only those two files: a stdout.txt elsewhere is a sheet like any other.
+  ScratchDir dir;
+  mkdir(dir.file("sub").c_str(), 0755);
+  write_file(dir.file("sub/stdout.txt"), small_sheet());
+  write_file(dir.file("stdout.txt"), small_sheet());
+  const RunResult run = run_program(dir.path, {kProgram, "sub/stdout.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kSheetMessages);
+  EXPECT_TRUE(file_exists(dir.file("sub/stdout.dc6")));
+}
+
+TEST(FailurePaths, AReplacedOutputKeepsTheOldOnesPermissionsAndANewOneHasThoseOfANewFile) {
+  // A new output: 0666 less the umask. A replaced one: the old file's permission bits,
+  // whatever the umask, as an editor saving in place keeps them. Its bytes are those of the
+  // run that wrote a new file, though the old one was longer.
+  const struct {
+    mode_t old_mode;
+    int mask;
+  } replaced[] = {{0600, 022}, {0751, 077}, {0644, 0}, {0444, 027}, {0660, 022}, {04755, 022}};
   for (const char* input : {"font.pcx", "font.dc6"}) {
     const bool sheet = std::string(input) == "font.pcx";
     const std::string output = sheet ? "font.dc6" : "font.pcx";
@@ -401,11 +568,9 @@ TEST(FailurePaths, AnOldOutputIsReplacedByANewFileWithTheModeOfANewFile) {
     const Bytes expected = read_file(fresh.file(output));
     ASSERT_LT(expected.size(), 20000u);
     for (const int mask : {022, 077, 0, 027}) {
-      SCOPED_TRACE(std::string(input) + " under umask " + std::to_string(mask));
+      SCOPED_TRACE(std::string(input) + ", a new output under umask " + std::to_string(mask));
       ScratchDir dir;
       write_file(dir.file(input), input_bytes);
-      write_file(dir.file(output), Bytes(20000, 0x55));
-      chmod(dir.file(output).c_str(), 0751);
       RunOptions options;
       options.umask = mask;
       EXPECT_EQ(run_program(dir.path, {kProgram, input}, kProgram, options).status, 0);
@@ -414,7 +579,37 @@ TEST(FailurePaths, AnOldOutputIsReplacedByANewFileWithTheModeOfANewFile) {
       EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0666 & ~mask));
       EXPECT_EQ(read_file(dir.file(output)), expected);
     }
+    for (const auto& r : replaced) {
+      SCOPED_TRACE(std::string(input) + ", replacing a file of mode 0" +
+                   std::to_string(r.old_mode >> 9 & 7) + std::to_string(r.old_mode >> 6 & 7) +
+                   std::to_string(r.old_mode >> 3 & 7) + std::to_string(r.old_mode & 7) +
+                   " under umask " + std::to_string(r.mask));
+      ScratchDir dir;
+      write_file(dir.file(input), input_bytes);
+      write_file(dir.file(output), Bytes(20000, 0x55));
+      chmod(dir.file(output).c_str(), r.old_mode);
+      RunOptions options;
+      options.umask = r.mask;
+      EXPECT_EQ(run_program(dir.path, {kProgram, input}, kProgram, options).status, 0);
+      struct stat info;
+      ASSERT_EQ(stat(dir.file(output).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, r.old_mode);
+      EXPECT_EQ(read_file(dir.file(output)), expected);
+    }
   }
+  // Set-user-ID and set-group-ID bits would hand the writer's rights to whoever runs the file:
+  // kept only where the new file has the old one's owner and group.
+  if (geteuid() != 0) return;
+  ScratchDir dir;
+  write_file(dir.file("font.pcx"), small_sheet());
+  write_file(dir.file("font.dc6"), other_font());
+  ASSERT_EQ(chown(dir.file("font.dc6").c_str(), 65534, 65534), 0);
+  chmod(dir.file("font.dc6").c_str(), 06755);
+  EXPECT_EQ(run_program(dir.path, {kProgram, "font.pcx"}).status, 0);
+  struct stat info;
+  ASSERT_EQ(stat(dir.file("font.dc6").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0755));
+  EXPECT_EQ(info.st_uid, 0u);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // the output, and no more memory than the picture the answer makes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dc6/dc6_format.h"
 #include "pcx/pcx_format.h"
 #include "tests/dc6_file_cases.h"
 #include "tests/pcx_file_cases.h"
@@ -240,27 +243,81 @@ TEST(HostileRuns, InputsThatAreNotRegularFilesAreNotRead) {
        sheet_cases("pipe.pcx", Make::fifo)});
 }
 
+// A file of `size` bytes of holes: no disk is used.
+void make_sparse_file(const std::string& path, std::int64_t size) {
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+  close(fd);
+}
+
 TEST(HostileRuns, AFileLargerThanTheMemoryIsAnsweredCleanly) {
   if (kUnderSanitizer) GTEST_SKIP() << "address-space limits do not work under the sanitizer";
   ScratchDir dir;
-  // 1 GiB of holes: no disk is used, but the whole file does not fit in 256 MiB.
-  const long size = 1L << 30;
-  for (const char* name : {"big.dc6", "big.pcx"}) {
-    const int fd = open(dir.file(name).c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, size), 0);
-    close(fd);
-  }
+  // 500 MiB: no larger than a font or a sheet within the limits may be, but the whole file does
+  // not fit in 256 MiB.
+  const std::int64_t size = 500 << 20;
+  ASSERT_LE(size, kDc6MaxFileSize);
+  ASSERT_LE(size, kPcxMaxFileSize);
+  make_sparse_file(dir.file("big.dc6"), size);
+  make_sparse_file(dir.file("big.pcx"), size);
   RunOptions limited;
   limited.address_limit = 256u << 20;
   const RunResult font = run_program(dir.path, {kProgram, "big.dc6"}, kProgram, limited);
   EXPECT_EQ(font.status, 1);
   EXPECT_EQ(font.out, "");
-  EXPECT_EQ(font.err, "not enough mem (1073741824) for loading \"big.dc6\" in mem");
+  EXPECT_EQ(font.err, "not enough mem (524288000) for loading \"big.dc6\" in mem");
   const RunResult sheet = run_program(dir.path, {kProgram, "big.pcx"}, kProgram, limited);
   EXPECT_EQ(sheet.status, 1);
   EXPECT_EQ(sheet.out, "can't open big.pcx\n");
   EXPECT_EQ(sheet.err, "");
+}
+
+TEST(HostileRuns, AFileLargerThanAnyFontOrSheetIsRefusedUnread) {
+  // 3 GB of holes named as a font and as a sheet: refused from their size alone (see
+  // kDc6MaxFileSize and kPcxMaxFileSize), with the answers of any bad file, in the memory of a
+  // tiny one.
+  const std::int64_t size = 3000000000;
+  RunOptions measured;
+  measured.measure_peak = true;
+  const struct {
+    const char* name;
+    Bytes tiny;
+    std::string out;
+  } cases[] = {
+      {"big.dc6", one_frame_font(1, 1), "big.dc6 is not a good .dc6 Font\n"},
+      {"big.pcx", small_sheet(), "can't open big.pcx\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir base_dir;
+    write_file(base_dir.file(c.name), c.tiny);
+    const RunResult base = run_program(base_dir.path, {kProgram, c.name}, kProgram, measured);
+    ASSERT_GT(base.peak_kb, 0) << "the program's peak memory could not be read";
+    ScratchDir dir;
+    make_sparse_file(dir.file(c.name), size);
+    const RunResult run = run_program(dir.path, {kProgram, c.name}, kProgram, measured);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_LE(run.peak_kb, base.peak_kb + kSlackKb) << "baseline " << base.peak_kb << " KiB";
+  }
+  // The bound is exact: a font of kDc6MaxFileSize bytes is read (here it does not fit in the
+  // memory allowed), one of a byte more is not.
+  if (kUnderSanitizer) return;  // address-space limits do not work under the sanitizer
+  RunOptions limited;
+  limited.address_limit = 256u << 20;
+  ScratchDir dir;
+  make_sparse_file(dir.file("edge.dc6"), kDc6MaxFileSize);
+  RunResult run = run_program(dir.path, {kProgram, "edge.dc6"}, kProgram, limited);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "not enough mem (" + std::to_string(kDc6MaxFileSize) +
+                         ") for loading \"edge.dc6\" in mem");
+  make_sparse_file(dir.file("edge.dc6"), kDc6MaxFileSize + 1);
+  run = run_program(dir.path, {kProgram, "edge.dc6"}, kProgram, limited);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "edge.dc6 is not a good .dc6 Font\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(HostileRuns, MessageFilesThatAreFifosLoseTheirMessagesAndTheRunGoesOn) {
@@ -280,6 +337,74 @@ TEST(HostileRuns, MessageFilesThatAreFifosLoseTheirMessagesAndTheRunGoesOn) {
     const std::string& other = std::string(fifo) == "stdout.txt" ? run.err : run.out;
     EXPECT_EQ(other, std::string(fifo) == "stdout.txt" ? "" : sheet_run_messages(1, 1));
     EXPECT_FALSE(read_file(dir.file("font.dc6")).empty());
+  }
+}
+
+// True while the process has not ended (its state in /proc/PID/stat is not Z, a zombie).
+bool still_running(pid_t pid) {
+  const Bytes stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text(stat.begin(), stat.end());
+  const std::size_t end_of_name = text.rfind(')');
+  return end_of_name != std::string::npos && end_of_name + 2 < text.size() &&
+         text[end_of_name + 2] != 'Z';
+}
+
+TEST(HostileRuns, AMessageFifoWhoseReaderLeavesLosesItsMessagesAndTheRunGoesOn) {
+  // The FIFO has a reader when the run opens it, who leaves before the messages are written (at
+  // the end of the run): the write fails (EPIPE) instead of SIGPIPE ending the run, and the
+  // run ends with its own status. A font of empty 256 x 256 cells keeps the run going a while.
+  const Bytes font = assemble_dc6({TestFrame{256, 256, {}}}, std::vector<int>(256, 0));
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    const bool out = fd == STDOUT_FILENO;
+    const std::string fifo = out ? "stdout.txt" : "stderr.txt";
+    SCOPED_TRACE(fifo);
+    ScratchDir dir;
+    write_file(dir.file("font.dc6"), font);
+    // On standard error: a run that cannot write its sheet, for a directory has its name.
+    if (!out) mkdir(dir.file("font.pcx").c_str(), 0755);
+    ASSERT_EQ(mkfifo(dir.file(fifo).c_str(), 0644), 0);
+    int ready[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+      const int fifo_fd = open(dir.file(fifo).c_str(), O_RDONLY | O_NONBLOCK);
+      const char byte = fifo_fd >= 0 ? 'y' : 'n';
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      pause();  // reads nothing, until it is killed
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(byte, 'y');
+    bool left_during_run = false;
+    RunOptions options;
+    options.deadline_seconds = 20;
+    options.while_running = [&](pid_t pid) {
+      const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+      for (int tries = 0; tries < 20000; ++tries) {
+        char target[4096];
+        const ssize_t n = readlink(link.c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == dir.file(fifo)) break;
+        usleep(200);
+      }
+      kill(reader, SIGKILL);
+      waitpid(reader, nullptr, 0);
+      left_during_run = still_running(pid);
+    };
+    const RunResult run = run_program(dir.path, {kProgram, "font.dc6"}, kProgram, options);
+    ASSERT_TRUE(left_during_run) << "the run ended before the reader left";
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, 0);
+    if (out) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(decode_pcx(read_file(dir.file("font.pcx"))).ok);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "making_pcx...ERROR\n");
+    }
   }
 }
 

@@ -66,4 +66,48 @@ TEST(MakeOutputName, ReplacesTheLastFourCharactersOfTheFileName) {
     EXPECT_EQ(make_output_name(c.input, c.extension), c.output) << c.input;
 }
 
+TEST(MakeOutputName, CountsCodePointsInUtf8NamesAndBytesInOthers) {
+  // A character of UTF-8 is never cut in two: that would leave a name that is not UTF-8
+  // (refused by exFAT, shown garbled elsewhere).
+  const struct {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"ab\u00e9", "ab\u00e9.dc6"},  // three characters: short, whatever its four bytes
+      {"font\u00e9", "f.dc6"},
+      {"\u00e9abc", ".dc6"},
+      {"\u00e9", "\u00e9.dc6"},
+      {"dir/font\u00e9", "dir/f.dc6"},
+      {"sch\u00f6n.pcx", "sch\u00f6n.dc6"},
+      {"\u4e2d\u6587\u5b57\u4f53.pcx", "\u4e2d\u6587\u5b57\u4f53.dc6"},
+      {"\u4e2d\u6587\u5b57\u4f53", ".dc6"},
+      {"a\U0001F600b", "a\U0001F600b.dc6"},
+      {"x.p\U0001F600x", "x.dc6"},
+      // Only ASCII letters have a case here.
+      {"FONT\u00c9", "F.DC6"},
+      {"font\u00c9", "f.dc6"},
+      {"AB\u00c9", "AB\u00c9.DC6"},
+      {"\u00c9\u00c8\u00ca\u00cb", ".dc6"},
+      // Not UTF-8: four bytes, as before.
+      {"fo\xe9", "fo\xe9.dc6"},  // Latin-1
+      {"font\xe9", "f.dc6"},
+      {"ab\xc3", "ab\xc3.dc6"},  // a character cut short
+      {"\xc3\xa9"
+       "abc\xff",
+       "\xc3\xa9.dc6"},
+      {"\xc0\xaf"
+       "abc",
+       "\xc0.dc6"},  // an overlong '/'
+      {"\xed\xa0\x80"
+       "abc",
+       "\xed\xa0.dc6"},  // a surrogate
+      {"\xf4\x90\x80\x80"
+       "abc",
+       "\xf4\x90\x80.dc6"},  // beyond U+10FFFF
+      // Only the file-name part is looked at.
+      {"\xff/ab\u00e9", "\xff/ab\u00e9.dc6"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(make_output_name(c.input, ".dc6"), c.output) << c.input;
+}
+
 }  // namespace

@@ -40,11 +40,18 @@ TEST(CheckPcxHeader, FindsTheFormOfEveryFileOfTheTable) {
       if (read.indices) {
         EXPECT_EQ(read.indices->w, c.width);
         EXPECT_EQ(read.indices->h, c.height);
+        if (!c.pixels.empty()) {
+          EXPECT_TRUE(bitmap_pixels(read.indices.get()) == c.pixels);
+        }
       }
     }
     if (c.kind == PcxKind::refused) continue;
     EXPECT_EQ(form.width, c.width);
     EXPECT_EQ(form.height, c.height);
+    // Every sheet that is read makes a font that can be drawn again.
+    if (c.width % kSheetCells == 0 && c.height % kSheetCells == 0) {
+      EXPECT_TRUE(sheet_size_fits(c.width / kSheetCells, c.height / kSheetCells));
+    }
   }
 }
 

@@ -150,6 +150,25 @@ Bytes colour_picture(int width, int height, std::uint32_t seed, int planes, bool
   return make_pcx_colours(width, height, channels, planes, run_length, bytes_per_line, padding);
 }
 
+// A sheet of glyph-like cells in `layout` (a form that carries no 256-colour palette) whose
+// file holds 0x0C 769 bytes before its end, where an 8-bit picture would mark its palette:
+// the data runs into that byte and on to the end. The first seed from 100 up whose sheet does.
+PcxFileCase marker_place_in_data(const char* name, int cell_width, int cell_height,
+                                 const PcxLayout& layout) {
+  const int mask = (1 << (layout.bits * layout.planes)) - 1;
+  for (std::uint32_t seed = 100; seed < 100000; ++seed) {
+    Bytes pixels = glyph_sheet_pixels(cell_width, cell_height, seed);
+    for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>(p & mask);
+    Bytes file = make_pcx_form(16 * cell_width, 16 * cell_height, pixels, layout);
+    if (file.size() >= kPcxHeaderSize + kPcxPaletteBlockSize &&
+        file[file.size() - kPcxPaletteBlockSize] == kPcxPaletteMarker) {
+      return {name,  std::move(file),  PcxKind::indexed, 16 * cell_width, 16 * cell_height,
+              false, std::move(pixels)};
+    }
+  }
+  return {name, Bytes(), PcxKind::indexed};  // never: one sheet in a few hundred does
+}
+
 std::vector<PcxFileCase> make_cases() {
   const int rows_at_pixel_limit = static_cast<int>(kMaxSheetPixels / 65535);
   const PcxKind indexed = PcxKind::indexed;
@@ -225,6 +244,13 @@ std::vector<PcxFileCase> make_cases() {
       {"stored_data_ends_at_palette", data_ending_at_palette(false), indexed, 16, 16},
       {"stored_data_one_byte_short_of_palette", data_one_byte_short_of_palette(false), refused},
       {"stored_data_one_byte_short_unmarked", data_one_byte_short_unmarked(false), indexed, 16, 16},
+      // Only an 8-bit picture of one plane carries that palette: in every other form 0x0C in
+      // its place is picture data like any other byte.
+      marker_place_in_data("four_bits_data_through_marker_place", 4, 4, PcxLayout{4, 1, true}),
+      marker_place_in_data("four_bits_stored_data_through_marker_place", 3, 3,
+                           PcxLayout{4, 1, false}),
+      marker_place_in_data("one_bit_4_planes_data_through_marker_place", 4, 4,
+                           PcxLayout{1, 4, true}),
       // With a palette's 768 bytes after the header, its last byte is no marker; with 769, a
       // marker right after the header leaves no byte for the picture.
       {"header_byte_127_is_no_marker",
@@ -316,6 +342,9 @@ std::vector<PcxFileCase> make_cases() {
       {"claims_4096x4096", claiming(4096, 4096, 4096), refused},  // may be, but the data is short
       {"one_row_of_65535_over_pixel_limit", blank_one_bit_pcx(65535, rows_at_pixel_limit + 1),
        refused, 0, 0, true},
+      // A side of 65536 cannot be written back: its font would have cells of 4096.
+      {"one_bit_65536_wide", blank_one_bit_pcx(65536, 16), refused},
+      {"one_bit_65536_high", blank_one_bit_pcx(16, 65536), refused, 0, 0, true},
       {"bytes_per_line_below_width",
        edited(small_sheet(), [](Bytes& f) { put_le16(f, kPcxBytesPerLineOffset, 15); }), refused},
       // 4 bits x 16 pixels need 8 bytes a line; 1 bit x 13 pixels 2.

@@ -22,6 +22,7 @@ struct PcxFileCase {
   int height = 0;
   bool large = false;  // about a megabyte, with a picture to match: checked only, never run
                        // or given to a fuzzer
+  Bytes pixels = {};   // when not empty, the indices the picture was made from (row by row)
 };
 
 // The table, made once.

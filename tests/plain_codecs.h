@@ -57,8 +57,8 @@ struct DecodedPcx {
 // Decodes a PCX picture the plain way: palette indices (1, 2, 4 or 8 bits per plane, as many
 // planes as fit in 8 bits) or colours (8 bits in 3 or 4 planes); stored or run-length coded.
 // When an 8-bit picture of one plane ends in a palette (0x0C 769 bytes before the end, after
-// the header), the picture data ends before it. Not ok for other forms, data that ends early,
-// or a run that crosses the end of a line.
+// the header), the picture data ends before it; the data of every other form may run to the end of
+// the file. Not ok for other forms, data that ends early, or a run that crosses the end of a line.
 DecodedPcx decode_pcx(const Bytes& file);
 
 // A DC6 file assembled by the tests themselves: header, pointer table, then one frame per

@@ -114,6 +114,27 @@ TEST(RoundTrip, LargeCellsKeepEveryPixel) {
   }
 }
 
+TEST(RoundTrip, TheProgramBringsFontsAtTheSideLimitBackByteForByte) {
+  // Cells of 4095 make sides of 65520, the largest multiple of 16 a PCX side can hold: every
+  // font written can be drawn again, and its sheet read back.
+  for (const auto& size : {std::make_pair(4095, 1), std::make_pair(1, 4095)}) {
+    SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+    BitmapPtr original = make_bitmap(16 * size.first, 16 * size.second,
+                                     glyph_sheet_pixels(size.first, size.second, 91));
+    const Bytes font = font_bytes_of(original.get(), size.first, size.second);
+    ScratchDir dir;
+    write_file(dir.file("edge.dc6"), font);
+    RunResult run = run_program(dir.path, {kProgram, "edge.dc6"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, font_run_messages(size.first, size.second));
+    ASSERT_EQ(rename(dir.file("edge.dc6").c_str(), dir.file("original.dc6").c_str()), 0);
+    run = run_program(dir.path, {kProgram, "edge.pcx"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, sheet_run_messages(size.first, size.second));
+    EXPECT_TRUE(read_file(dir.file("edge.dc6")) == font);
+  }
+}
+
 TEST(RoundTrip, TheProgramBringsTheSampleFontBackByteForByte) {
   ScratchDir dir;
   const Bytes sample = read_file(DEDEVUZ_SOURCE_DIR "/samples/sample.dc6");

@@ -66,9 +66,10 @@ TEST(SheetToFontRun, NamesTheOutputFromTheInputAndQuotesTheInputAsGiven) {
     const char* input;
     const char* output;
   } cases[] = {
-      {"x.bmp", "x.dc6"},           {"sheet", "s.dc6"}, {"ab", "ab.dc6"},
+      {"x.bmp", "x.dc6"},           {"sheet", "s.dc6"},          {"ab", "ab.dc6"},
       {"font#2.pcx", "font#2.dc6"},  // '#' is an ordinary character of a file name
-      {"UPPER.PCX", "UPPER.DC6"},
+      {"UPPER.PCX", "UPPER.DC6"},   {"feuill\u00e9", "feu.dc6"},  // characters of UTF-8, not bytes
+      {"\u00e9abc", ".dc6"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -2,16 +2,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,19 +91,53 @@ bool hide_proc() {
   return mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") == 0;
 }
 
+#if defined(__x86_64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t kAuditArch = 0;
+#endif
+
+// In the child, before the program starts: a seccomp filter under which linkat fails with
+// EPERM and every other call is let through.
+bool deny_links() {
+  if (kAuditArch == 0) return false;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(__NR_linkat), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                              filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 [[noreturn]] void exec_in_child(const std::string& cwd, const std::vector<std::string>& args,
-                                const std::string& program, const RunOptions& options) {
+                                const std::string& program, const RunOptions& options,
+                                int standard_error) {
   if (chdir(cwd.c_str()) != 0) _exit(127);
   const int null_fd = open("/dev/null", O_RDWR);
   if (null_fd >= 0) {
     dup2(null_fd, 0);
     dup2(null_fd, 1);
-    dup2(null_fd, 2);
+    dup2(standard_error >= 0 ? standard_error : null_fd, 2);
   }
   if (options.address_limit != 0) {
     const rlimit limit = {options.address_limit, options.address_limit};
     setrlimit(RLIMIT_AS, &limit);
   }
+  if (options.file_size_limit != 0) {
+    const rlimit limit = {options.file_size_limit, options.file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  // As a shell starts a program: SIGPIPE and SIGXFSZ end it unless it says otherwise.
+  for (const int signal_number : {SIGPIPE, SIGXFSZ}) signal(signal_number, SIG_DFL);
   if (options.display != nullptr) {
     setenv("DISPLAY", options.display, 1);
   } else {
@@ -109,6 +151,11 @@ bool hide_proc() {
   if (options.umask >= 0) umask(static_cast<mode_t>(options.umask));
   if (options.path_env != nullptr) setenv("PATH", options.path_env, 1);
   if (options.hide_proc && !hide_proc()) _exit(126);
+  if (options.user >= 0) {
+    const auto id = static_cast<uid_t>(options.user);
+    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(125);
+  }
+  if (options.deny_links && !deny_links()) _exit(124);
   if (options.measure_peak) {
     // Leak checking cannot run under a tracer.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -152,11 +199,24 @@ bool can_hide_proc() {
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool can_deny_links() {
+  const pid_t pid = fork();
+  if (pid == 0)
+    _exit(deny_links() && linkat(AT_FDCWD, "/", AT_FDCWD, "/", 0) != 0 && errno == EPERM ? 0 : 1);
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int unprivileged_user() { return geteuid() == 0 ? 65534 : -1; }
+
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
                       const std::string& program, const RunOptions& options) {
   RunResult result;
+  FILE* standard_error = options.capture_standard_error ? std::tmpfile() : nullptr;
   const pid_t pid = fork();
-  if (pid == 0) exec_in_child(cwd, args, program, options);
+  if (pid == 0) {
+    exec_in_child(cwd, args, program, options, standard_error ? fileno(standard_error) : -1);
+  }
   const pid_t watchdog = fork();
   if (watchdog == 0) {
     sleep(options.deadline_seconds);
@@ -178,6 +238,15 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = read_text(cwd + "/stdout.txt");
   result.err = read_text(cwd + "/stderr.txt");
+  if (standard_error != nullptr) {
+    std::rewind(standard_error);
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, standard_error)) > 0) {
+      result.standard_error.append(buffer, n);
+    }
+    std::fclose(standard_error);
+  }
   return result;
 }
 
@@ -314,6 +383,95 @@ std::vector<std::string> list_dir(const std::string& path) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+FuseDisk::FuseDisk(const ScratchDir& dir, const std::string& kind)
+    : path(dir.file(kind)), image(dir.file(kind + ".img")) {
+  mkdir(path.c_str(), 0755);
+  if (geteuid() != 0) {
+    why_not = "mounting a file system needs root";
+    return;
+  }
+  const bool exfat = kind == "exfat";
+  const char* tools = exfat ? "mkfs.exfat mount.exfat-fuse losetup" : "mkfs.vfat fusefat";
+  if (std::system(
+          ("for t in " + std::string(tools) + "; do command -v $t >/dev/null || exit 1; done")
+              .c_str()) != 0) {
+    why_not = std::string("needs ") + tools + " (exfatprogs, exfat-fuse, dosfstools, fusefat)";
+    return;
+  }
+  if (std::system(("truncate -s 16M " + image).c_str()) != 0) return;
+  if (exfat) {
+    // exfat-fuse needs a block device: a loop device over the image.
+    if (std::system(("mkfs.exfat " + image + " >/dev/null 2>&1").c_str()) != 0) {
+      why_not = "mkfs.exfat failed";
+      return;
+    }
+    loop_device = command_output("losetup -f --show " + image + " 2>/dev/null");
+    if (loop_device.empty()) {
+      why_not = "no loop device";
+      return;
+    }
+    mounted =
+        std::system(
+            ("mount.exfat-fuse " + loop_device + " " + path + " >/dev/null 2>&1").c_str()) == 0;
+  } else {
+    if (std::system(("mkfs.vfat " + image + " >/dev/null 2>&1").c_str()) != 0) {
+      why_not = "mkfs.vfat failed";
+      return;
+    }
+    mounted =
+        std::system(("fusefat -o rw+ " + image + " " + path + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  if (!mounted) why_not = "the FUSE mount failed (no /dev/fuse?)";
+}
+
+FuseDisk::~FuseDisk() {
+  // Best effort: a disk left mounted only costs a loop device until the machine restarts.
+  if (mounted &&
+      std::system(("umount " + path + " 2>/dev/null || umount -l " + path).c_str()) != 0) {
+    std::fprintf(stderr, "could not unmount %s\n", path.c_str());
+  }
+  if (!loop_device.empty() && std::system(("losetup -d " + loop_device).c_str()) != 0) {
+    std::fprintf(stderr, "could not detach %s\n", loop_device.c_str());
+  }
+}
+
+TmpfsDisk::TmpfsDisk(const std::string& at, const std::string& size) : path(at) {
+  mkdir(path.c_str(), 0755);
+  if (geteuid() != 0) {
+    why_not = "mounting a file system needs root";
+  } else if (mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+    why_not = "mount -t tmpfs -o size=" + size + " failed: " + std::strerror(errno);
+  } else {
+    mounted = true;
+  }
+}
+
+TmpfsDisk::~TmpfsDisk() {
+  if (mounted) umount2(path.c_str(), MNT_DETACH);
+}
+
+std::vector<std::string> open_file_targets(pid_t pid) {
+  std::vector<std::string> targets;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const std::string& fd : list_dir(fds)) {
+    char target[4096];
+    const ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target);
+    if (n > 0) targets.emplace_back(target, static_cast<std::size_t>(n));
+  }
+  return targets;
+}
+
+std::string command_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 BitmapPtr make_bitmap(int width, int height, const Bytes& pixels) {

@@ -25,12 +25,13 @@ struct ScratchDir {
 };
 
 struct RunResult {
-  int status = -1;         // exit status, or -1 when the program did not exit normally
-  int signal = 0;          // the signal that ended it, if one did
-  bool timed_out = false;  // killed at the deadline
-  long peak_kb = -1;       // its peak resident memory in KiB, when measured
-  std::string out;         // stdout.txt afterwards (see read_text)
-  std::string err;         // stderr.txt afterwards
+  int status = -1;             // exit status, or -1 when the program did not exit normally
+  int signal = 0;              // the signal that ended it, if one did
+  bool timed_out = false;      // killed at the deadline
+  long peak_kb = -1;           // its peak resident memory in KiB, when measured
+  std::string out;             // stdout.txt afterwards (see read_text)
+  std::string err;             // stderr.txt afterwards
+  std::string standard_error;  // what it wrote to the standard error it was given, if captured
 };
 
 // Whether the tests, and so the program, are built with AddressSanitizer: its runtime reserves
@@ -51,9 +52,17 @@ struct RunOptions {
   unsigned deadline_seconds = 60;
   // Measure the program's own peak resident memory (it runs traced; leak checking is off).
   bool measure_peak = false;
-  int umask = -1;                  // the run's umask; the test's own when negative
-  const char* path_env = nullptr;  // PATH for the run; the test's own when null
-  bool hide_proc = false;          // run where /proc shows nothing (root only)
+  int umask = -1;                     // the run's umask; the test's own when negative
+  const char* path_env = nullptr;     // PATH for the run; the test's own when null
+  bool hide_proc = false;             // run where /proc shows nothing (root only)
+  std::uint64_t file_size_limit = 0;  // RLIMIT_FSIZE in bytes; none when 0
+  int user = -1;  // run as this user and group id (root only); the test's own when negative
+  // linkat fails with EPERM (a seccomp filter), as it does without /proc for a user without
+  // CAP_DAC_READ_SEARCH on kernels before 6.10. Only where can_deny_links().
+  bool deny_links = false;
+  // Keep what the program writes to the standard error it is given (RunResult::standard_error)
+  // instead of sending it to /dev/null.
+  bool capture_standard_error = false;
   // Called with the program's process id while it runs (not with measure_peak).
   std::function<void(pid_t)> while_running;
 };
@@ -61,6 +70,13 @@ struct RunOptions {
 // True when a run can be given a /proc that shows nothing (RunOptions::hide_proc): root, and a
 // mount namespace of its own.
 bool can_hide_proc();
+
+// True where RunOptions::deny_links can be had (a seccomp filter for this architecture).
+bool can_deny_links();
+
+// A user without privileges to run as (RunOptions::user): nobody (65534) when the tests run as
+// root, else -1, the test's own user, who has none already.
+int unprivileged_user();
 
 // Runs `program` with `args` (argument 0 is the program path) in `cwd`, with standard
 // streams on /dev/null, and reads the two message files there.
@@ -101,6 +117,40 @@ void write_file(const std::string& path, const Bytes& bytes);
 bool file_exists(const std::string& path);
 // Names in the directory, sorted, without "." and "..".
 std::vector<std::string> list_dir(const std::string& path);
+
+// A file system made in an image file and mounted through FUSE for the test (root only), in
+// one of the forms that ignore case and cannot change modes: "exfat" or "fat". Neither has
+// files of no name (O_TMPFILE). Unmounted when done; `why_not` says why it is not mounted.
+struct FuseDisk {
+  std::string path;
+  std::string image;
+  std::string loop_device;
+  bool mounted = false;
+  std::string why_not;
+  FuseDisk(const ScratchDir& dir, const std::string& kind);
+  ~FuseDisk();
+  FuseDisk(const FuseDisk&) = delete;
+  FuseDisk& operator=(const FuseDisk&) = delete;
+};
+
+// A tmpfs of `size` ("64k", "512m") mounted at `at` (made if missing) for the test (root
+// only); unmounted when done.
+struct TmpfsDisk {
+  std::string path;
+  bool mounted = false;
+  std::string why_not;
+  TmpfsDisk(const std::string& at, const std::string& size);
+  ~TmpfsDisk();
+  TmpfsDisk(const TmpfsDisk&) = delete;
+  TmpfsDisk& operator=(const TmpfsDisk&) = delete;
+};
+
+// Where each open descriptor of the process leads (readlink of /proc/PID/fd/N): a file's path,
+// "PATH/#INODE (deleted)" for a file of no name in PATH, "pipe:[...]"...
+std::vector<std::string> open_file_targets(pid_t pid);
+
+// The standard output of a shell command, less its last newlines.
+std::string command_output(const std::string& command);
 
 // A new 8-bit memory bitmap holding `pixels` (row by row).
 BitmapPtr make_bitmap(int width, int height, const Bytes& pixels);

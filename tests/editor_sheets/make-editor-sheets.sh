@@ -174,6 +174,38 @@ pcxtoppm dedevuz-act1-256.pcx 2>/dev/null | ppmtopcx -24bit > netpbm-act1-24bit-
 pcxtoppm dedevuz-act1-4.pcx 2>/dev/null | ppmtopcx > netpbm-act1-own-palette-4.pcx 2>/dev/null
 "$python" -c "from PIL import Image
 Image.open('dedevuz-act1-4.pcx').convert('RGB').save('pillow-act1-rgb-4.pcx')"
+# Random 16-colour sheets, as ppmtopcx -palette= saves them (1 bit in 4 planes), until one
+# holds 0x0C 769 bytes before the end of its file, where an 8-bit picture would mark its
+# 256-colour palette (about one sheet in 160 does). In this form the data runs to the end of
+# the file, so those bytes are pixels; pcxtoppm must give the sheet back exactly.
+marker_place=$("$python" - "$s" "$here/netpbm-palette-16-marker-place.pcx" <<'PY'
+import io
+import random
+import subprocess
+import sys
+from PIL import Image
+
+scratch, out = sys.argv[1:3]
+for seed in range(10000):
+    rng = random.Random(seed)
+    image = Image.new('P', (128, 32))
+    image.putdata([0 if rng.random() < 0.6 else rng.randrange(1, 16) for _ in range(128 * 32)])
+    image.putpalette(Image.open(f'{scratch}/src16.png').getpalette()[:48])
+    image.convert('RGB').save(f'{scratch}/random16.ppm')
+    pcx = subprocess.run(['ppmtopcx', f'-palette={scratch}/palette16.ppm',
+                          f'{scratch}/random16.ppm'], capture_output=True, check=True).stdout
+    if pcx[len(pcx) - 769] == 0x0C:
+        break
+else:
+    sys.exit('no sheet held 0x0C where a palette marker would be')
+back = subprocess.run(['pcxtoppm'], input=pcx, capture_output=True, check=True).stdout
+if Image.open(io.BytesIO(back)).convert('RGB').tobytes() != image.convert('RGB').tobytes():
+    sys.exit('pcxtoppm does not give the sheet back')
+with open(out, 'wb') as f:
+    f.write(pcx)
+print(f'random sheet {seed + 1} (Python random seeds 0 and up)')
+PY
+)
 
 {
   echo "Written by these tools (Debian 12 packages):"
@@ -185,5 +217,6 @@ Image.open('dedevuz-act1-4.pcx').convert('RGB').save('pillow-act1-rgb-4.pcx')"
   echo "  dedevuz-act1-*.pcx: this program, coloured from data/act1.dat"
   echo "Saved by hand (not by make-editor-sheets.sh):"
   echo "  mtPaint: 3.40-3.1+b2"
+  echo "netpbm-palette-16-marker-place.pcx: $marker_place"
 } > VERSIONS.txt
 cat VERSIONS.txt
