@@ -1,6 +1,7 @@
 #include "driver/messages.h"
 
 #include <cstdio>
+#include <cstring>
 
 void say_usage() {
   std::puts(
@@ -61,4 +62,12 @@ void say_cannot_open_palette(const std::string& path) {
 
 void say_cannot_read_palette(const std::string& path) {
   std::fprintf(stderr, "can't read palette file \"%s\"\n", path.c_str());
+}
+
+void say_message_file_unwritable(std::FILE* stream, const char* name, MessageFileObstacle obstacle,
+                                 int error) {
+  const char* why = std::strerror(error);
+  if (obstacle == MessageFileObstacle::symbolic_link) why = "it is a symbolic link";
+  if (obstacle == MessageFileObstacle::fifo_without_reader) why = "it is a FIFO that nobody reads";
+  std::fprintf(stream, "dedevuz: can't write %s (%s); messages follow here\n", name, why);
 }

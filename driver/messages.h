@@ -3,6 +3,7 @@
 #ifndef DEDEVUZ_DRIVER_MESSAGES_H
 #define DEDEVUZ_DRIVER_MESSAGES_H
 
+#include <cstdio>
 #include <string>
 
 // Standard output.
@@ -24,5 +25,14 @@ void say_cannot_open_dc6(const std::string& name);
 void say_not_enough_memory(long size, const std::string& name);  // no line end
 void say_cannot_open_palette(const std::string& path);
 void say_cannot_read_palette(const std::string& path);
+
+// What stands where a message file should be, when it cannot be opened.
+enum class MessageFileObstacle { none, symbolic_link, fifo_without_reader };
+
+// On `stream`, the standard output or error the program inherited (the terminal), before the
+// messages that follow there: "dedevuz: can't write stdout.txt (WHY); messages follow here",
+// WHY being the obstacle or else the system's text for `error`.
+void say_message_file_unwritable(std::FILE* stream, const char* name, MessageFileObstacle obstacle,
+                                 int error);
 
 #endif  // DEDEVUZ_DRIVER_MESSAGES_H

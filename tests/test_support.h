@@ -31,6 +31,10 @@ struct RunResult {
   long peak_kb = -1;       // its peak resident memory in KiB, when measured
   std::string out;         // stdout.txt afterwards (see read_text)
   std::string err;         // stderr.txt afterwards
+  // What reached the standard output and error the program inherited, "the terminal"
+  // (RunOptions::capture_terminal; empty otherwise).
+  std::string terminal_out;
+  std::string terminal_err;
 };
 
 // Whether the tests, and so the program, are built with AddressSanitizer: its runtime reserves
@@ -54,6 +58,13 @@ struct RunOptions {
   int umask = -1;                  // the run's umask; the test's own when negative
   const char* path_env = nullptr;  // PATH for the run; the test's own when null
   bool hide_proc = false;          // run where /proc shows nothing (root only)
+  // Keep what the program writes to its inherited standard output and error, which are
+  // otherwise /dev/null, in RunResult::terminal_out and terminal_err.
+  bool capture_terminal = false;
+  // As root, run as the user nobody (65534), so that file modes apply to the run; as any other
+  // user, as that user. The program is started through a descriptor opened before, so its
+  // path need not be open to nobody, but its input, output and current directory must be.
+  bool unprivileged = false;
   // Called with the program's process id while it runs (not with measure_peak).
   std::function<void(pid_t)> while_running;
 };
@@ -62,8 +73,13 @@ struct RunOptions {
 // mount namespace of its own.
 bool can_hide_proc();
 
+// True when a run can be made unprivileged (RunOptions::unprivileged): not root, or root
+// allowed to become nobody.
+bool can_run_unprivileged();
+
 // Runs `program` with `args` (argument 0 is the program path) in `cwd`, with standard
-// streams on /dev/null, and reads the two message files there.
+// input on /dev/null and standard output and error on /dev/null or captured, and reads the
+// two message files there.
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
                       const std::string& program = kProgram, const RunOptions& options = {});
 
