@@ -32,7 +32,9 @@ Bytes make_pcx_form(int width, int height, const Bytes& pixels, const PcxLayout&
     for (int p = 0; p < layout.planes; ++p) {
       for (int x = 0; x < width && (x + 1) * layout.bits <= bytes_per_line * 8; ++x) {
         const unsigned field =
-            (pixels[area(y, width) + static_cast<std::size_t>(x)] >> (p * layout.bits)) & mask;
+            static_cast<unsigned>(pixels[area(y, width) + static_cast<std::size_t>(x)] >>
+                                  (p * layout.bits)) &
+            mask;
         const long bit =
             static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * layout.bits;
         const int shift = 8 - layout.bits - static_cast<int>(bit % 8);
@@ -108,8 +110,9 @@ DecodedPcx decode_pcx(const Bytes& file) {
       unsigned index = 0;
       for (int p = 0; p < d.planes; ++p) {
         const long bit = static_cast<long>(p) * bytes_per_line * 8 + static_cast<long>(x) * d.bits;
-        const unsigned field =
-            (line[static_cast<std::size_t>(bit / 8)] >> (8 - d.bits - bit % 8)) & mask;
+        const unsigned field = static_cast<unsigned>(line[static_cast<std::size_t>(bit / 8)] >>
+                                                     (8 - d.bits - bit % 8)) &
+                               mask;
         index |= field << (p * d.bits);
       }
       d.pixels[area(y, d.width) + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(index);
