@@ -7,10 +7,12 @@
 #   <prefix>/share/man/man1/dedevuz.1.gz    the manual page, version and date filled in
 #   <prefix>/share/doc/dedevuz/             README.md (its links to files of the source tree
 #                                           turned into plain text), copyright, changelog.gz
+#   <prefix>/lib/dedevuz/uninstall.sh       removes all of it, and the directories it made
 #
 # The Debian package (CPack, prefix /usr) moves the palette to /etc/dedevuz/act1.dat, a
 # conffile, and leaves /usr/lib/dedevuz/act1.dat as an absolute link to it, so that an upgrade
-# keeps a palette that its user changed (packaging/deb-staging.cmake).
+# keeps a palette that its user changed; it has no uninstall.sh, dpkg removes it
+# (packaging/deb-staging.cmake).
 include(GNUInstallDirs)
 
 set(DEDEVUZ_INSTALL_PROGRAMDIR lib/dedevuz)
@@ -81,10 +83,16 @@ add_custom_command(
           -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/doc/README.md -P ${readme_script}
   DEPENDS README.md ${readme_script}
   VERBATIM)
+# Everything `cmake --install` and cpack take, the program included: the quick start builds
+# this target, and so does cpack before it packs.
 add_custom_target(dedevuz_install_files ALL
                   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1.gz
                           ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
                           ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md)
+add_dependencies(dedevuz_install_files dedevuz)
+# Packaging builds only that: not all of "all", which holds the test suite. (`cmake --install`
+# never builds anything; `make install` would now build nothing either.)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # bin/dedevuz: a relative link, made here and installed as a link.
 file(RELATIVE_PATH program_from_bindir /${CMAKE_INSTALL_BINDIR}
@@ -92,7 +100,39 @@ file(RELATIVE_PATH program_from_bindir /${CMAKE_INSTALL_BINDIR}
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/bin-link)
 file(CREATE_LINK ${program_from_bindir} ${CMAKE_CURRENT_BINARY_DIR}/bin-link/dedevuz SYMBOLIC)
 
+# --- The uninstaller, PREFIX/lib/dedevuz/uninstall.sh, written by the install itself: it knows
+# which directories that install made (cmake/uninstaller.cmake.in). Every directory the install
+# puts files in, with those above it under the prefix, deepest first.
+set(DEDEVUZ_OWN_DIRS ${DEDEVUZ_INSTALL_PROGRAMDIR} ${CMAKE_INSTALL_DOCDIR})
+set(install_dirs "")
+foreach(dir IN ITEMS ${DEDEVUZ_INSTALL_PROGRAMDIR} ${CMAKE_INSTALL_BINDIR}
+                     ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+  if(IS_ABSOLUTE "${dir}")
+    message(FATAL_ERROR "install directories are relative to the prefix: ${dir}")
+  endif()
+  while(dir AND NOT dir IN_LIST install_dirs)
+    list(APPEND install_dirs "${dir}")
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
+endforeach()
+set(DEDEVUZ_INSTALL_DIRS "")
+foreach(depth RANGE 8 1 -1)
+  foreach(dir IN LISTS install_dirs)
+    string(REGEX MATCHALL "[^/]+" parts "${dir}")
+    list(LENGTH parts parts)
+    if(parts EQUAL depth)
+      list(APPEND DEDEVUZ_INSTALL_DIRS "${dir}")
+    endif()
+  endforeach()
+endforeach()
+string(REPLACE ";" " " DEDEVUZ_INSTALL_DIRS "${DEDEVUZ_INSTALL_DIRS}")
+string(REPLACE ";" " " DEDEVUZ_OWN_DIRS "${DEDEVUZ_OWN_DIRS}")
+file(RELATIVE_PATH DEDEVUZ_PREFIX_FROM_PROGRAMDIR /${DEDEVUZ_INSTALL_PROGRAMDIR} /)
+configure_file(cmake/uninstaller.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/uninstaller.cmake @ONLY)
+
 # --- Install rules.
+install(CODE "set(dedevuz_uninstaller_step record)")
+install(SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/uninstaller.cmake)
 install(TARGETS dedevuz RUNTIME DESTINATION ${DEDEVUZ_INSTALL_PROGRAMDIR})
 # A stripped install (cpack, `cmake --install --strip`) also drops the compilers' notes, as
 # Debian's own packaging does.
@@ -109,6 +149,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dedevuz.1.gz DESTINATION ${CMAKE_INSTA
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/README.md packaging/copyright
               ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(CODE "set(dedevuz_uninstaller_step write)")
+install(SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/uninstaller.cmake)
 
 # --- CPack: `cpack` in the build tree writes dedevuz_<version>_<arch>.deb there.
 set(DEDEVUZ_MAINTAINER "DEDEVUZ developers <dedevuz@users.noreply.invalid>")
@@ -134,21 +176,29 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb-staging.cmake)
-# cpack reads this when it runs: its file times come from SOURCE_DATE_EPOCH.
+# The package's Depends, with versions, come from dpkg-shlibdeps (dpkg-dev, part of
+# build-essential), which CPack runs only where `file` is found too: liballegro4.4 and libc6
+# (the C++ runtime is linked into the program). Without them CPack would write a package
+# with other Depends, or none, so cpack stops instead (scripts/install-deps.sh installs both).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# cpack reads this when it starts: its file times come from SOURCE_DATE_EPOCH; it checks for
+# the tools above; and it builds what it packs, and nothing else, before it installs that into
+# its staging tree.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE}
      CONTENT "if(\"\$ENV{SOURCE_DATE_EPOCH}\" STREQUAL \"\")
   set(ENV{SOURCE_DATE_EPOCH} @DEDEVUZ_SOURCE_DATE_EPOCH@)
 endif()
-" @ONLY)
-# dpkg-shlibdeps (dpkg-dev, part of build-essential) finds the runtime packages with their
-# versions: liballegro4.4 and libc6 (the C++ runtime is linked into the program); CPack needs
-# `file` to run it. Without either, the same names unversioned.
-find_program(DEDEVUZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
-find_program(DEDEVUZ_FILE file)
-if(DEDEVUZ_DPKG_SHLIBDEPS AND DEDEVUZ_FILE)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "liballegro4.4, libc6")
+if(CPACK_GENERATOR STREQUAL \"DEB\")
+  find_program(DEDEVUZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  find_program(DEDEVUZ_FILE file)
+  if(NOT DEDEVUZ_DPKG_SHLIBDEPS OR NOT DEDEVUZ_FILE)
+    message(FATAL_ERROR \"The package's Depends need dpkg-shlibdeps (package dpkg-dev) and \"
+                        \"file: install them with sh scripts/install-deps.sh\")
+  endif()
 endif()
+execute_process(COMMAND \"@CMAKE_COMMAND@\" --build \"@CMAKE_CURRENT_BINARY_DIR@\"
+                        --target dedevuz_install_files
+                COMMAND_ERROR_IS_FATAL ANY)
+" @ONLY)
 include(CPack)

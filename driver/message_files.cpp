@@ -1,36 +1,79 @@
 #include "driver/message_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#include "driver/messages.h"
 
 namespace {
 
-// Puts the file `name` under descriptor `target`. Where it cannot be opened, a read-only
-// descriptor of the root directory takes the place instead: writes to it fail, so the
-// messages are lost, and the descriptor stays taken, so that no file opened later by the run
-// can receive them.
-void redirect(int target, const char* name) {
+// Never through a link: a link of the user's in the file's place is left alone, and so is
+// the file it points to. The descriptor is not passed on to anything the run starts.
+constexpr int kMessageFileFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+
+// Opens `name` for writing, emptied. Answers the descriptor, or -1 with what stands in the
+// file's place and the error that stopped the first attempt.
+int open_message_file(const char* name, MessageFileObstacle& obstacle, int& error) {
   // O_NONBLOCK makes opening a FIFO without a reader fail at once instead of waiting.
-  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  int fd = open(name, kMessageFileFlags | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
   if (fd >= 0) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  } else {
-    fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd;
   }
-  if (fd < 0 || fd == target) return;  // fd == target: that descriptor was free
-  dup2(fd, target);
-  close(fd);
+  error = errno;
+  struct stat info;
+  const bool exists = lstat(name, &info) == 0;
+  obstacle = MessageFileObstacle::none;
+  if (exists && S_ISLNK(info.st_mode)) obstacle = MessageFileObstacle::symbolic_link;
+  if (exists && S_ISFIFO(info.st_mode) && error == ENXIO) {
+    obstacle = MessageFileObstacle::fifo_without_reader;
+  }
+  // A regular file that refuses writing, left by an earlier run as another user or made
+  // read-only, would keep that run's messages: a new file takes its name where the directory
+  // may be written. Anything else in its place is the user's and stays.
+  if ((error == EACCES || error == EPERM) && exists && S_ISREG(info.st_mode) && unlink(name) == 0) {
+    fd = open(name, kMessageFileFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) return fd;
+    error = errno;
+  }
+  return -1;
+}
+
+// Puts the message file `name` under descriptor `target`, the one `stream` writes to. Where
+// the file cannot be had, the inherited stream takes its messages after a line that says so;
+// where there is no inherited stream either, a read-only descriptor of the root directory
+// takes the place: writes to it fail, so the messages are lost, and the descriptor stays
+// taken, so that no file opened later by the run can receive them.
+void redirect(int target, std::FILE* stream, const char* name) {
+  MessageFileObstacle obstacle = MessageFileObstacle::none;
+  int error = 0;
+  int fd = open_message_file(name, obstacle, error);
+  if (fd >= 0) {
+    if (fd != target) {  // fd == target: that descriptor was free
+      dup2(fd, target);
+      close(fd);
+    }
+    std::setvbuf(stream, nullptr, _IOFBF, BUFSIZ);
+    return;
+  }
+  if (fcntl(target, F_GETFD) != -1) {
+    say_message_file_unwritable(stream, name, obstacle, error);
+    return;
+  }
+  fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && fd != target) {
+    dup2(fd, target);
+    close(fd);
+  }
 }
 
 }  // namespace
 
 void open_message_files() {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  redirect(STDOUT_FILENO, "stdout.txt");
-  redirect(STDERR_FILENO, "stderr.txt");
-  std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-  std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
+  redirect(STDOUT_FILENO, stdout, "stdout.txt");
+  redirect(STDERR_FILENO, stderr, "stderr.txt");
 }

@@ -3,9 +3,12 @@
 #ifndef DEDEVUZ_DRIVER_MESSAGE_FILES_H
 #define DEDEVUZ_DRIVER_MESSAGE_FILES_H
 
-// Points standard output and standard error at their files, both fully buffered. A file that
-// cannot be opened at once (it cannot be created, or it is a FIFO that nobody reads) loses
-// its messages; the run goes on.
+// Points standard output and standard error at their files, both fully buffered. A message
+// file is never reached through a symbolic link, and a FIFO is not waited for. A regular file
+// that cannot be opened for writing (read-only, or another user's) is removed and made anew
+// where the directory allows. Where a message file cannot be had at all (the directory cannot
+// be written; a FIFO that nobody reads, a directory or a link in its place), its stream stays
+// the one the program inherited, and its first line there names the file and says why.
 void open_message_files();
 
 #endif  // DEDEVUZ_DRIVER_MESSAGE_FILES_H

@@ -1,6 +1,7 @@
 #include "driver/messages.h"
 
 #include <cstdio>
+#include <cstring>
 
 void say_usage() {
   std::puts(
@@ -114,4 +115,12 @@ void say_input_is_message_file(const std::string& name, const char* message_file
   std::fprintf(stderr, "can't read %s: it is the message file %s, which every run empties first\n",
                name.c_str(), message_file);
   std::fflush(stderr);
+}
+
+void say_message_file_unwritable(std::FILE* stream, const char* name, MessageFileObstacle obstacle,
+                                 int error) {
+  const char* why = std::strerror(error);
+  if (obstacle == MessageFileObstacle::symbolic_link) why = "it is a symbolic link";
+  if (obstacle == MessageFileObstacle::fifo_without_reader) why = "it is a FIFO that nobody reads";
+  std::fprintf(stream, "dedevuz: can't write %s (%s); messages follow here\n", name, why);
 }

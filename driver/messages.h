@@ -4,6 +4,7 @@
 #define DEDEVUZ_DRIVER_MESSAGES_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,14 @@ void say_shared_colour(const std::string& name, std::uint32_t colour,
 // Before the message files are opened, on the standard error the program was given:
 // "can't read NAME: it is the message file stdout.txt, which every run empties first".
 void say_input_is_message_file(const std::string& name, const char* message_file);
+
+// What stands where a message file should be, when it cannot be opened.
+enum class MessageFileObstacle { none, symbolic_link, fifo_without_reader };
+
+// On `stream`, the standard output or error the program inherited (the terminal), before the
+// messages that follow there: "dedevuz: can't write stdout.txt (WHY); messages follow here",
+// WHY being the obstacle or else the system's text for `error`.
+void say_message_file_unwritable(std::FILE* stream, const char* name, MessageFileObstacle obstacle,
+                                 int error);
 
 #endif  // DEDEVUZ_DRIVER_MESSAGES_H

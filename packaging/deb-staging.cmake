@@ -21,3 +21,5 @@ file(CHMOD "${root}/etc" "${root}/etc/dedevuz"
                  WORLD_READ WORLD_EXECUTE)
 file(RENAME "${program_dir_palette}" "${root}/etc/dedevuz/act1.dat")
 file(CREATE_LINK /etc/dedevuz/act1.dat "${program_dir_palette}" SYMBOLIC)
+# dpkg removes the package's files: the uninstaller of `cmake --install` is not one of them.
+file(REMOVE "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/lib/dedevuz/uninstall.sh")

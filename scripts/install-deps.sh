@@ -1,21 +1,45 @@
 #!/bin/sh
-# Installs what building and testing dedevuz needs on Debian, where it is missing.
+# install-deps.sh [--test] [--check]
+# Installs what building dedevuz needs on Debian, where it is missing; with --test, what the
+# whole test suite uses too. With --check, installs nothing: lists what is missing and exits 1
+# if anything is.
 set -eu
-packages="build-essential cmake pkg-config liballegro4-dev libgtest-dev python3"
-# For the tests: clang and its libFuzzer runtime (fuzz smoke run); clang-format (the
-# formatting check); file (dpkg-shlibdeps under cpack); groff-base and mandoc (the manual
-# page); lintian and devscripts, whose hardening-check looks at the packaged program; and
-# exfatprogs, exfat-fuse, dosfstools and fusefat, the file systems that ignore case and modes
-# that the failure-path tests mount through FUSE; netpbm, whose pcxtoppm reads an editor
-# sheet beside the program.
-[ "${1:-}" = "--test" ] &&
-  packages="$packages clang clang-format libclang-rt-14-dev file groff-base mandoc lintian \
-devscripts exfatprogs exfat-fuse dosfstools fusefat netpbm"
+# What the program, its install and its package need: the compiler and dpkg-dev
+# (build-essential), CMake, pkg-config and Allegro; GoogleTest, which a build tree with its
+# tests (the default) needs to be configured; `file`, which cpack needs to run dpkg-shlibdeps,
+# so that the package's Depends are the same on every machine; and python3, which the
+# README's examples use.
+packages="build-essential cmake pkg-config liballegro4-dev libgtest-dev file python3"
+check=false
+for arg in "$@"; do
+  case $arg in
+    # For the tests: clang and its libFuzzer runtime (fuzz smoke run);
+    # clang-format (the formatting check); groff-base and mandoc (the manual page); lintian
+    # and devscripts, whose hardening-check looks at the packaged program; exfatprogs,
+    # exfat-fuse, dosfstools and fusefat, the file systems that ignore case and modes that
+    # the failure-path tests mount through FUSE; and python3-pil and netpbm, the editors of
+    # the README's editing examples, which its test runs (netpbm's pcxtoppm also reads an editor
+    # sheet beside the program).
+    --test)
+      packages="$packages clang clang-format libclang-rt-14-dev groff-base mandoc \
+lintian devscripts exfatprogs exfat-fuse dosfstools fusefat python3-pil netpbm"
+      ;;
+    --check) check=true ;;
+    *)
+      echo "usage: sh scripts/install-deps.sh [--test] [--check]" >&2
+      exit 2
+      ;;
+  esac
+done
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
+if $check; then
+  echo "missing:$missing"
+  exit 1
+fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "installing:$missing"

@@ -1,14 +1,15 @@
 #!/bin/sh
-# Installs what is missing (Debian packages), builds dedevuz into build/, and converts the
-# bundled sample font samples/sample.dc6 into a glyph sheet in samples/out/.
-# Run as root, or as a user who may use sudo.
+# Installs what is missing (Debian packages), builds dedevuz into build/ with all that
+# `cmake --install build` and cpack take (its palette, manual page and documentation; not the
+# tests), and converts the bundled sample font samples/sample.dc6 into a glyph sheet in
+# samples/out/. Run as root, or as a user who may use sudo.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$jobs" --target dedevuz
+cmake --build build -j "$jobs" --target dedevuz_install_files
 
 # The program writes its output beside its input and its messages into the current
 # directory, so the run happens in a directory of its own.

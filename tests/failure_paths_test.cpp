@@ -467,7 +467,7 @@ TEST(FailurePaths, WhereTheDirectoryCannotBeListedTwoFilesAreTwo) {
   ASSERT_EQ(link((d + "/font.dc6").c_str(), (d + "/font.pcx").c_str()), 0);
   chmod(d.c_str(), 0333);
   RunOptions options;
-  options.user = unprivileged_user();
+  options.unprivileged = true;
   RunResult run = run_program(dir.path, {program, "d/A.DC6.Pcx"}, program, options);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, font_run_messages(1, 1));
@@ -529,12 +529,12 @@ TEST(FailurePaths, AnArgumentThatIsAMessageFileIsRefusedBeforeEitherIsEmptied) {
     }
     const std::vector<std::string> names = list_dir(where);
     RunOptions options;
-    options.capture_standard_error = true;
+    options.capture_terminal = true;
     const RunResult run = run_program(where, {kProgram, c.argument}, kProgram, options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.standard_error, std::string("can't read ") + c.argument +
-                                      ": it is the message file " + c.message_file +
-                                      ", which every run empties first\n");
+    EXPECT_EQ(run.terminal_err, std::string("can't read ") + c.argument +
+                                    ": it is the message file " + c.message_file +
+                                    ", which every run empties first\n");
     EXPECT_EQ(read_file(where + "/stdout.txt"), sheet);
     EXPECT_EQ(read_file(where + "/stderr.txt"), font);
     EXPECT_EQ(list_dir(where), names);

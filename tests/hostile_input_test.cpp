@@ -1,7 +1,7 @@
 // The program run on every file of the DC6 and PCX tables (hostile ones, small files that
 // claim huge pictures, among them), on inputs that are not regular files, on files larger than
-// its memory and with message files that are FIFOs: the exact answer, nothing left behind but
-// the output, and no more memory than the picture the answer makes.
+// its memory: the exact answer, nothing left behind but the output, and no more memory than
+// the picture the answer makes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -318,26 +318,6 @@ TEST(HostileRuns, AFileLargerThanAnyFontOrSheetIsRefusedUnread) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "edge.dc6 is not a good .dc6 Font\n");
   EXPECT_EQ(run.err, "");
-}
-
-TEST(HostileRuns, MessageFilesThatAreFifosLoseTheirMessagesAndTheRunGoesOn) {
-  // A FIFO nobody reads cannot be opened without waiting: its messages are lost, and the run
-  // goes on as if the file could not be created.
-  const Bytes sheet = make_pcx(16, 16, random_pixels(256, 12));
-  for (const char* fifo : {"stdout.txt", "stderr.txt"}) {
-    SCOPED_TRACE(fifo);
-    ScratchDir dir;
-    write_file(dir.file("font.pcx"), sheet);
-    ASSERT_EQ(mkfifo(dir.file(fifo).c_str(), 0644), 0);
-    RunOptions options;
-    options.deadline_seconds = 20;
-    const RunResult run = run_program(dir.path, {kProgram, "font.pcx"}, kProgram, options);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.status, 0);
-    const std::string& other = std::string(fifo) == "stdout.txt" ? run.err : run.out;
-    EXPECT_EQ(other, std::string(fifo) == "stdout.txt" ? "" : sheet_run_messages(1, 1));
-    EXPECT_FALSE(read_file(dir.file("font.dc6")).empty());
-  }
 }
 
 // True while the process has not ended (its state in /proc/PID/stat is not Z, a zombie).

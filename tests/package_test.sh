@@ -238,8 +238,10 @@ for absent in Homepage Vcs-Git Vcs-Browser; do
   [ -z "$(field "$absent")" ] || fail "$absent field present: there is no public address"
 done
 depends=$(field Depends)
+# From dpkg-shlibdeps, which cpack must have run: each with the least version it needs.
 for needed in liballegro4.4 libc6; do
-  echo "$depends" | tr ',' '\n' | grep -q "^ *$needed\( \|$\)" || fail "Depends lacks $needed: $depends"
+  echo "$depends" | tr ',' '\n' | grep -q "^ *$needed (>= [^)]*)$" ||
+    fail "Depends lacks $needed with a version: $depends"
 done
 conffiles=$(dpkg-deb --ctrl-tarfile "$deb" | tar -xOf - ./conffiles)
 [ "$conffiles" = /etc/dedevuz/act1.dat ] || fail "conffiles is '$conffiles'"
@@ -259,6 +261,7 @@ program=$root/usr/lib/dedevuz/dedevuz
 [ -f "$root/etc/dedevuz/act1.dat" ] && [ ! -L "$root/etc/dedevuz/act1.dat" ] &&
   cmp -s "$root/etc/dedevuz/act1.dat" "$source/data/act1.dat" || fail "etc/dedevuz/act1.dat is not data/act1.dat"
 [ ! -e "$root/usr/bin/act1.dat" ] || fail "usr/bin/act1.dat: a data file among the commands"
+[ ! -e "$root/usr/lib/dedevuz/uninstall.sh" ] || fail "usr/lib/dedevuz/uninstall.sh: dpkg uninstalls a package"
 ! readelf -S "$program" | grep -q '\.symtab\|\.comment' || fail "the program is not stripped"
 
 # Compressed as Debian wants: gzip -9n, so no name, no time, the highest level (XFL 2).

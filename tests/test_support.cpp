@@ -118,16 +118,49 @@ bool deny_links() {
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// In the child: as root, becomes the user and group nobody, with no other groups.
+bool drop_privileges() {
+  if (geteuid() != 0) return true;
+  const uid_t nobody = 65534;
+  return setgroups(0, nullptr) == 0 && setresgid(nobody, nobody, nobody) == 0 &&
+         setresuid(nobody, nobody, nobody) == 0;
+}
+
+// Descriptors the child's standard output and error go to: /dev/null, or files the run's
+// writes are kept in and read back afterwards.
+struct TerminalCapture {
+  std::FILE* out = nullptr;
+  std::FILE* err = nullptr;
+  explicit TerminalCapture(bool capture)
+      : out(capture ? std::tmpfile() : nullptr), err(capture ? std::tmpfile() : nullptr) {}
+  ~TerminalCapture() {
+    if (out) std::fclose(out);
+    if (err) std::fclose(err);
+  }
+  TerminalCapture(const TerminalCapture&) = delete;
+  TerminalCapture& operator=(const TerminalCapture&) = delete;
+};
+
+std::string read_back(std::FILE* file) {
+  if (!file) return "";
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+  return text;
+}
+
 [[noreturn]] void exec_in_child(const std::string& cwd, const std::vector<std::string>& args,
                                 const std::string& program, const RunOptions& options,
-                                int standard_error) {
+                                const TerminalCapture& terminal) {
   if (chdir(cwd.c_str()) != 0) _exit(127);
   const int null_fd = open("/dev/null", O_RDWR);
   if (null_fd >= 0) {
     dup2(null_fd, 0);
     dup2(null_fd, 1);
-    dup2(standard_error >= 0 ? standard_error : null_fd, 2);
+    dup2(null_fd, 2);
   }
+  if (terminal.out) dup2(fileno(terminal.out), 1);
+  if (terminal.err) dup2(fileno(terminal.err), 2);
   if (options.address_limit != 0) {
     const rlimit limit = {options.address_limit, options.address_limit};
     setrlimit(RLIMIT_AS, &limit);
@@ -151,10 +184,6 @@ bool deny_links() {
   if (options.umask >= 0) umask(static_cast<mode_t>(options.umask));
   if (options.path_env != nullptr) setenv("PATH", options.path_env, 1);
   if (options.hide_proc && !hide_proc()) _exit(126);
-  if (options.user >= 0) {
-    const auto id = static_cast<uid_t>(options.user);
-    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(125);
-  }
   if (options.deny_links && !deny_links()) _exit(124);
   if (options.measure_peak) {
     // Leak checking cannot run under a tracer.
@@ -165,6 +194,13 @@ bool deny_links() {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  if (options.unprivileged) {
+    // Opened while the path can still be followed; the program itself is open to all.
+    const int program_fd = open(program.c_str(), O_PATH | O_CLOEXEC);
+    if (program_fd < 0 || !drop_privileges()) _exit(125);
+    fexecve(program_fd, argv.data(), environ);
+    _exit(127);
+  }
   execv(program.c_str(), argv.data());
   _exit(127);
 }
@@ -192,6 +228,13 @@ int wait_traced(pid_t pid, long& peak_kb) {
 
 }  // namespace
 
+bool can_run_unprivileged() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(drop_privileges() ? 0 : 1);
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool can_hide_proc() {
   const pid_t pid = fork();
   if (pid == 0) _exit(hide_proc() ? 0 : 1);
@@ -207,16 +250,12 @@ bool can_deny_links() {
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int unprivileged_user() { return geteuid() == 0 ? 65534 : -1; }
-
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
                       const std::string& program, const RunOptions& options) {
   RunResult result;
-  FILE* standard_error = options.capture_standard_error ? std::tmpfile() : nullptr;
+  const TerminalCapture terminal(options.capture_terminal);
   const pid_t pid = fork();
-  if (pid == 0) {
-    exec_in_child(cwd, args, program, options, standard_error ? fileno(standard_error) : -1);
-  }
+  if (pid == 0) exec_in_child(cwd, args, program, options, terminal);
   const pid_t watchdog = fork();
   if (watchdog == 0) {
     sleep(options.deadline_seconds);
@@ -238,15 +277,8 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = read_text(cwd + "/stdout.txt");
   result.err = read_text(cwd + "/stderr.txt");
-  if (standard_error != nullptr) {
-    std::rewind(standard_error);
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, standard_error)) > 0) {
-      result.standard_error.append(buffer, n);
-    }
-    std::fclose(standard_error);
-  }
+  result.terminal_out = read_back(terminal.out);
+  result.terminal_err = read_back(terminal.err);
   return result;
 }
 

@@ -25,13 +25,16 @@ struct ScratchDir {
 };
 
 struct RunResult {
-  int status = -1;             // exit status, or -1 when the program did not exit normally
-  int signal = 0;              // the signal that ended it, if one did
-  bool timed_out = false;      // killed at the deadline
-  long peak_kb = -1;           // its peak resident memory in KiB, when measured
-  std::string out;             // stdout.txt afterwards (see read_text)
-  std::string err;             // stderr.txt afterwards
-  std::string standard_error;  // what it wrote to the standard error it was given, if captured
+  int status = -1;         // exit status, or -1 when the program did not exit normally
+  int signal = 0;          // the signal that ended it, if one did
+  bool timed_out = false;  // killed at the deadline
+  long peak_kb = -1;       // its peak resident memory in KiB, when measured
+  std::string out;         // stdout.txt afterwards (see read_text)
+  std::string err;         // stderr.txt afterwards
+  // What reached the standard output and error the program inherited, "the terminal"
+  // (RunOptions::capture_terminal; empty otherwise).
+  std::string terminal_out;
+  std::string terminal_err;
 };
 
 // Whether the tests, and so the program, are built with AddressSanitizer: its runtime reserves
@@ -56,13 +59,16 @@ struct RunOptions {
   const char* path_env = nullptr;     // PATH for the run; the test's own when null
   bool hide_proc = false;             // run where /proc shows nothing (root only)
   std::uint64_t file_size_limit = 0;  // RLIMIT_FSIZE in bytes; none when 0
-  int user = -1;  // run as this user and group id (root only); the test's own when negative
   // linkat fails with EPERM (a seccomp filter), as it does without /proc for a user without
   // CAP_DAC_READ_SEARCH on kernels before 6.10. Only where can_deny_links().
   bool deny_links = false;
-  // Keep what the program writes to the standard error it is given (RunResult::standard_error)
-  // instead of sending it to /dev/null.
-  bool capture_standard_error = false;
+  // Keep what the program writes to its inherited standard output and error, which are
+  // otherwise /dev/null, in RunResult::terminal_out and terminal_err.
+  bool capture_terminal = false;
+  // As root, run as the user nobody (65534), so that file modes apply to the run; as any other
+  // user, as that user. The program is started through a descriptor opened before, so its
+  // path need not be open to nobody, but its input, output and current directory must be.
+  bool unprivileged = false;
   // Called with the program's process id while it runs (not with measure_peak).
   std::function<void(pid_t)> while_running;
 };
@@ -74,12 +80,13 @@ bool can_hide_proc();
 // True where RunOptions::deny_links can be had (a seccomp filter for this architecture).
 bool can_deny_links();
 
-// A user without privileges to run as (RunOptions::user): nobody (65534) when the tests run as
-// root, else -1, the test's own user, who has none already.
-int unprivileged_user();
+// True when a run can be made unprivileged (RunOptions::unprivileged): not root, or root
+// allowed to become nobody.
+bool can_run_unprivileged();
 
 // Runs `program` with `args` (argument 0 is the program path) in `cwd`, with standard
-// streams on /dev/null, and reads the two message files there.
+// input on /dev/null and standard output and error on /dev/null or captured, and reads the
+// two message files there.
 RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
                       const std::string& program = kProgram, const RunOptions& options = {});
 
