@@ -50,8 +50,8 @@ void say_cannot_open_dc6(const std::string& name) {
   std::fflush(stderr);
 }
 
-void say_not_enough_memory(long size, const std::string& name) {
-  std::fprintf(stderr, "not enough mem (%li) for loading \"%s\" in mem", size, name.c_str());
+void say_not_enough_memory(long long size, const std::string& name) {
+  std::fprintf(stderr, "not enough mem (%lld) for loading \"%s\" in mem", size, name.c_str());
   std::fflush(stderr);
 }
 
@@ -61,4 +61,12 @@ void say_cannot_open_palette(const std::string& path) {
 
 void say_cannot_read_palette(const std::string& path) {
   std::fprintf(stderr, "can't read palette file \"%s\"\n", path.c_str());
+}
+
+void say_message_file_unwritable(const std::string& file, MessageFileProblem why) {
+  const char* reason = "it cannot be created or replaced here";
+  if (why == MessageFileProblem::directory) reason = "a directory has that name";
+  if (why == MessageFileProblem::link) reason = "a link has that name";
+  std::fprintf(file == "stdout.txt" ? stdout : stderr,
+               "can't write %s (%s): its messages follow here\n", file.c_str(), reason);
 }

@@ -21,8 +21,20 @@ void say_making_pcx_done(int cell_width, int cell_height);  // "ok : each charac
 void say_cannot_write(const std::string& output_name);  // "can't write OUT"
 void say_output_is_input(const std::string& output_name);
 void say_cannot_open_dc6(const std::string& name);
-void say_not_enough_memory(long size, const std::string& name);  // no line end
+void say_not_enough_memory(long long size, const std::string& name);  // no line end
 void say_cannot_open_palette(const std::string& path);
 void say_cannot_read_palette(const std::string& path);
+
+// Why a message file could not be written.
+enum class MessageFileProblem {
+  directory,      // a directory has its name
+  link,           // a link has its name, and is not followed
+  cannot_create,  // it cannot be created, nor an old one replaced
+};
+
+// On the stream whose file `file` is (standard output for "stdout.txt", standard error for
+// "stderr.txt"), still the one the program was started with: "can't write FILE (WHY): its
+// messages follow here".
+void say_message_file_unwritable(const std::string& file, MessageFileProblem why);
 
 #endif  // DEDEVUZ_DRIVER_MESSAGES_H

@@ -3,9 +3,13 @@
 #define DEDEVUZ_FILES_WHOLE_FILE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/owned_bytes.h"
+
+// A file's size in bytes, 64 bits wide on every system (Windows' long has 32).
+using FileSize = std::int64_t;
 
 enum class ReadResult {
   ok,
@@ -14,8 +18,9 @@ enum class ReadResult {
 };
 
 // A read-only descriptor of the regular file at `path`, opened without waiting on a FIFO or a
-// device; -1 when it cannot be opened or is not a regular file. `size` receives its size.
-int open_regular_file(const std::string& path, long& size);
+// device; -1 when it cannot be opened or is not a regular file. `size` receives its size. (On
+// Windows a C runtime descriptor of the file's handle, in binary mode, closed with close().)
+int open_regular_file(const std::string& path, FileSize& size);
 
 // Reads up to `size` bytes into `out`, as many as the file gives before its end or an error;
 // answers how many were read.
@@ -23,6 +28,6 @@ std::size_t read_up_to(int fd, void* out, std::size_t size);
 
 // Reads the whole regular file at `path` into `out` (sized exactly to the file), without
 // waiting on a FIFO or a device. `file_size` receives the file's size as soon as it is known.
-ReadResult read_whole_file(const std::string& path, OwnedBytes& out, long& file_size);
+ReadResult read_whole_file(const std::string& path, OwnedBytes& out, FileSize& file_size);
 
 #endif  // DEDEVUZ_FILES_WHOLE_FILE_H
