@@ -10,7 +10,8 @@
 #                       their licence
 #
 # The text files have Windows line ends. Every member carries the time of the commit (or
-# SOURCE_DATE_EPOCH), so that two builds of one commit give the same zip byte for byte.
+# SOURCE_DATE_EPOCH), so that two builds of one commit give the same zip byte for byte (with
+# the same compilers: the program itself carries no time stamp and no build path).
 
 # One time stamp for the members: SOURCE_DATE_EPOCH when set, else the time of the commit.
 set(DEDEVUZ_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
@@ -63,9 +64,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "DEDEVUZ developers")
 set(CPACK_PACKAGE_FILE_NAME dedevuz-${PROJECT_VERSION}-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES TRUE)
-# Before packing: every staged file and folder takes the one time stamp.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/zip-staging.cmake)
+# Not stripped again: the linker has (strip would put the time of stripping in the .exe).
+set(CPACK_STRIP_FILES FALSE)
+# After packing, the zip is written again with its members in the order of their names and
+# the one time stamp (packaging/windows/zip-normalise.cmake).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/zip-normalise.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE}
      CONTENT "set(DEDEVUZ_SOURCE_DATE_EPOCH @DEDEVUZ_SOURCE_DATE_EPOCH@)

@@ -5,15 +5,22 @@
 #      sources (deb-src entries made from its deb ones) and checks the upstream tarball
 #      against the sha256 in the package's .dsc;
 #   3. builds Allegro's core library for x86_64-w64-mingw32, static, into
-#      build-windows/allegro-prefix (once: later runs find it there and skip 2 and 3);
+#      build-windows/allegro-prefix, and keeps a copy in the cache
+#      ${XDG_CACHE_HOME:-~/.cache}/dedevuz/allegro-<recipe>/ (once: later runs, in this
+#      clone or a fresh one, find it there and skip 2 and 3; <recipe> is the start of the
+#      sha256 of what the library is built from besides the tarball: this script's recipe
+#      number, the toolchain file, the patches and the compiler's version);
 #   4. proves the toolchain: a small program linked against it runs under Wine, headless,
-#      writes a PCX file, and imports nothing but Windows' own DLLs.
+#      writes a PCX file, and imports nothing but Windows' own DLLs;
+#   5. builds dedevuz.exe (build-windows/dedevuz/), converts the sample font both ways with
+#      it under Wine, and packs build-windows/dedevuz-VERSION-win64.zip with CPack, whose path
+#      it prints last.
 #
 #   sh scripts/build-windows.sh
 #
 # DEDEVUZ_WINDOWS_BUILD names another build directory (default: build-windows at the top of
-# the tree). Nothing outside it is written but the package installs and Wine's server socket
-# under /tmp: the machine's apt configuration, lists and caches are only read (the private
+# the tree); DEDEVUZ_CACHE another cache directory. Nothing outside the two is written but the
+# package installs and Wine's server socket under /tmp: the machine's apt configuration, lists and caches are only read (the private
 # apt-get update still runs the update hooks the machine's apt configuration sets).
 set -eu
 
@@ -26,6 +33,7 @@ triple=x86_64-w64-mingw32
 toolchain=$top/cmake/mingw-w64-x86_64.cmake
 prefix=$build/allegro-prefix
 stamp=$prefix/.built-from
+cache=${DEDEVUZ_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/dedevuz}
 apt_dir=$build/apt
 source_dir=$build/allegro-source
 patches_dir=$top/packaging/windows
@@ -169,12 +177,41 @@ recipe_id() {
   {
     printf 'recipe %s\n' "$allegro_recipe"
     cat "$toolchain" "$patches_dir"/allegro-*.patch
+    "$triple-gcc" -dumpfullversion 2>/dev/null || true
   } | sha256sum | cut -d ' ' -f 1
 }
 
+# library_is_built [PREFIX]: the prefix (default $prefix) holds a library of this recipe.
 library_is_built() {
-  [ -f "$stamp" ] && [ -f "$prefix/lib/liballeg.a" ] && [ -f "$prefix/include/allegro.h" ] &&
-    [ "$(sed -n 2p "$stamp")" = "recipe $(recipe_id)" ]
+  at=${1:-$prefix}
+  [ -f "$at/.built-from" ] && [ -f "$at/lib/liballeg.a" ] && [ -f "$at/include/allegro.h" ] &&
+    [ "$(sed -n 2p "$at/.built-from")" = "recipe $(recipe_id)" ]
+}
+
+cached_prefix() { printf '%s/allegro-%s\n' "$cache" "$(recipe_id | cut -c 1-16)"; }
+
+# The cache outlives the clone (CI clones afresh every run): the library is copied there once
+# built, under a temporary name first so that an interrupted copy is never taken for one.
+store_in_cache() {
+  target=$(cached_prefix)
+  library_is_built "$target" && return 0
+  mkdir -p "$cache" || return 0
+  partial=$(mktemp -d "$cache/.allegro-partial.XXXXXX") || return 0
+  if cp -a "$prefix/." "$partial/" && rm -rf "$target" && mv "$partial" "$target"; then
+    say "Allegro kept in the cache $target"
+  else
+    rm -rf "$partial"
+    say "could not keep Allegro in the cache $cache; going on"
+  fi
+}
+
+take_from_cache() {
+  source=$(cached_prefix)
+  library_is_built "$source" || return 1
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  cp -a "$source/." "$prefix/" || return 1
+  library_is_built
 }
 
 build_library() {
@@ -462,13 +499,41 @@ run_checks() {
 
 # --- 5. the program ------------------------------------------------------------------------
 
-# TODO (next step of the Windows port): configure the main project with
-#   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDEDEVUZ_ALLEGRO_PREFIX="$prefix"
-# (cmake/WindowsAllegro.cmake and the allegro.pc written above describe the library), build
-# dedevuz.exe, run the test suite's conversions under wine_session, and pack the zip with
-# CPack.
+# dedevuz.exe from this CMake project with the toolchain file and the library above, a
+# conversion of the sample under Wine, and the zip (cmake/WindowsPackage.cmake).
+program_build=$build/dedevuz
+
 build_program() {
-  :
+  say "building dedevuz.exe (log in $build/program-build.log)"
+  logged "$build/program-configure.log" cmake -S "$top" -B "$program_build" -G 'Unix Makefiles' \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDEDEVUZ_ALLEGRO_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DDEDEVUZ_WERROR=ON -DDEDEVUZ_TESTS=OFF
+  logged "$build/program-build.log" cmake --build "$program_build" --parallel "$jobs"
+  check_pe "$program_build/dedevuz.exe"
+  wine_session convert_sample
+  rm -f "$program_build"/dedevuz-*-win64.zip
+  logged "$build/package.log" sh -c 'cd "$1" && cpack -G ZIP' sh "$program_build"
+  set -- "$program_build"/dedevuz-*-win64.zip
+  [ -f "$1" ] || die "cpack wrote no zip (see $build/package.log)"
+  zip=$build/$(basename "$1")
+  mv "$1" "$zip"
+  say "packed $(basename "$zip"), sha256 $(sha256sum <"$zip" | cut -d ' ' -f 1)"
+}
+
+# The sample font to a sheet and back under Wine: the font must come back byte for byte.
+convert_sample() {
+  run=$program_build/sample-run
+  rm -rf "$run"
+  mkdir -p "$run"
+  cp "$top/samples/sample.dc6" "$run/sample.dc6"
+  (cd "$run" && "$wine" "$program_build/dedevuz.exe" sample.dc6) ||
+    die "dedevuz.exe sample.dc6 failed under Wine: $(cat "$run/stdout.txt" "$run/stderr.txt")"
+  mv "$run/sample.dc6" "$run/original.dc6"
+  (cd "$run" && "$wine" "$program_build/dedevuz.exe" sample.pcx) ||
+    die "dedevuz.exe sample.pcx failed under Wine: $(cat "$run/stdout.txt" "$run/stderr.txt")"
+  cmp -s "$run/original.dc6" "$run/sample.dc6" ||
+    die "the sample font did not come back byte for byte under Wine"
+  say "dedevuz.exe turned the sample font into a sheet and back, byte for byte, under Wine"
 }
 
 # --- main ----------------------------------------------------------------------------------
@@ -477,15 +542,19 @@ started_all=$(now)
 install_packages
 if library_is_built; then
   say "Allegro already built in $prefix ($(sed -n 1p "$stamp")): not fetched or built again"
+elif take_from_cache; then
+  say "Allegro taken from the cache $(cached_prefix) ($(sed -n 1p "$stamp")): not fetched or built again"
 else
   fetch_source
   started=$(now)
   build_library
   say "Allegro built and installed in $(($(now) - started)) s"
 fi
+store_in_cache
 write_pkgconfig
 prove_toolchain
 build_program
 say "done in $(($(now) - started_all)) s"
 printf 'Allegro prefix:  %s\n' "$prefix"
 printf 'toolchain file:  %s\n' "$toolchain"
+printf '%s\n' "$zip"
