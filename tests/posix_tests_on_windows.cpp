@@ -11,8 +11,7 @@ namespace {
   TEST(suite, name) { GTEST_SKIP() << reason; }
 
 SKIPPED_ON_WINDOWS(OutputFile, ASignalDuringTheWriteRemovesTheTemporaryFile,
-                   "POSIX signals; Windows: Ctrl-C under Wine in scripts/test-windows.sh, and "
-                   "WindowsRuns.CtrlBreakRemovesTheTemporaryFileAndKeepsTheOldOutput")
+                   "POSIX signals; Windows: Ctrl-C under Wine in scripts/test-windows.sh")
 SKIPPED_ON_WINDOWS(OutputFile, AnIgnoredSignalStaysIgnored,
                    "POSIX signals (SIGHUP under nohup): Windows has none")
 SKIPPED_ON_WINDOWS(OutputFile, OnlyACommittedFileTakesItsName,

@@ -2,7 +2,8 @@
 // '\' and drive prefixes, Unicode and long names, binary files and message files, the output
 // that another program holds open, one file under two names, the command line's quotes,
 // wildcards and response files, a font dragged onto the program, the palette beside the
-// executable, Ctrl-Break, and 64-bit file sizes.
+// executable, and 64-bit file sizes. (Ctrl-C is tested by scripts/test-windows.sh: under Wine a
+// program without a console cannot send one.)
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <winalleg.h>
@@ -353,33 +354,6 @@ TEST(WindowsRuns, AMessageFileThatCannotBeMadeLeavesItsMessagesOnTheConsole) {
   EXPECT_EQ(run.out, "<not a regular file>");
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(file_exists(dir.file("font.dc6")));
-}
-
-TEST(WindowsRuns, CtrlBreakRemovesTheTemporaryFileAndKeepsTheOldOutput) {
-  // A font whose sheet takes a while to write (4096 x 4096 pixels, mostly background).
-  Bytes pixels(4096u * 4096u, 0);
-  for (std::size_t i = 0; i < pixels.size(); i += 97) pixels[i] = 7;
-  const Bytes font = font_of_sheet_pixels(pixels, 256, 256);
-  ScratchDir dir;
-  write_file(dir.file("big.dc6"), font);
-  write_file(dir.file("big.pcx"), Bytes{1, 2, 3});
-  bool interrupted = false;
-  RunOptions options;
-  options.while_running = [&](pid_t pid) {
-    for (int i = 0; i < 20000 && !interrupted; ++i) {
-      for (const std::string& name : list_dir(dir.path)) {
-        if (name[0] == '.') {
-          interrupted = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(pid)) != 0;
-        }
-      }
-      Sleep(1);
-    }
-  };
-  const RunResult run = run_program(dir.path, {kProgram, "big.dc6"}, kProgram, options);
-  if (!interrupted) GTEST_SKIP() << "Ctrl-Break could not be sent to the run";
-  EXPECT_EQ(static_cast<DWORD>(run.status), static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
-  EXPECT_EQ(read_file(dir.file("big.pcx")), (Bytes{1, 2, 3}));
-  EXPECT_EQ(others(dir, {"big.dc6", "big.pcx"}), std::vector<std::string>{});
 }
 
 TEST(WindowsFiles, OnlyACommittedFileTakesItsName) {
