@@ -1,7 +1,8 @@
 // Writing an output file all or nothing. The bytes go to a new file with a hidden temporary
 // name in the output's directory, which takes the output's name only once it is complete and
 // closed. Until then an older file of that name keeps its bytes, and a failed write, an
-// abandoned file or a run ended by SIGINT, SIGTERM or SIGHUP leaves nothing behind.
+// abandoned file or a run ended by SIGINT, SIGTERM or SIGHUP leaves nothing behind (on Windows:
+// Ctrl-C, Ctrl-Break or the closing of the console; see files/interruption.h).
 #ifndef DEDEVUZ_FILES_OUTPUT_FILE_H
 #define DEDEVUZ_FILES_OUTPUT_FILE_H
 
@@ -13,6 +14,7 @@
 struct OutputFile {
   std::string path;       // the name the file takes when complete
   std::string temp_path;  // where its bytes go until then
+  // On Windows a C runtime descriptor of the file's handle.
   int fd = -1;
   bool failed = false;  // a write has failed: commit_output_file will refuse
   OutputFile() = default;
