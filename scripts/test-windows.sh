@@ -36,6 +36,9 @@ started_all=$(now)
 
 [ -x "$linux_program" ] || die "no Linux build in $linux_build (scripts/test-all.sh makes it first)"
 [ -x "$linux_tests" ] || die "no Linux test suite in $linux_build/tests"
+linux_build=$(CDPATH='' cd -- "$linux_build" && pwd)
+linux_program=$linux_build/dedevuz
+linux_tests=$linux_build/tests/dedevuz_tests
 
 mkdir -p "$build"
 build=$(CDPATH='' cd -- "$build" && pwd)
