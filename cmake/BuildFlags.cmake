@@ -29,18 +29,21 @@ if(DEDEVUZ_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
      AND NOT DEDEVUZ_FUZZ)
     add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   endif()
-  if(NOT dedevuz_given_flags MATCHES "-z,? *(no)?relro")
+  # The rest is for ELF programs. A Windows (PE) program has no -z relro or -z now, and is
+  # relocatable, with address space layout randomisation, high-entropy addresses and a
+  # non-executable stack and heap, by the linker's defaults.
+  if(NOT WIN32 AND NOT dedevuz_given_flags MATCHES "-z,? *(no)?relro")
     add_link_options(LINKER:-z,relro)
   endif()
-  if(NOT dedevuz_given_flags MATCHES "-z,? *(now|lazy)")
+  if(NOT WIN32 AND NOT dedevuz_given_flags MATCHES "-z,? *(now|lazy)")
     add_link_options(LINKER:-z,now)
   endif()
   # -fPIE rather than CMake's POSITION_INDEPENDENT_CODE, which compiles the static core
   # library with -fPIC: every object here ends up in an executable.
-  if(NOT dedevuz_given_flags MATCHES "-f(no-)?(pie|PIE|pic|PIC)( |$)")
+  if(NOT WIN32 AND NOT dedevuz_given_flags MATCHES "-f(no-)?(pie|PIE|pic|PIC)( |$)")
     add_compile_options(-fPIE)
   endif()
-  if(NOT dedevuz_given_flags MATCHES "(^| )-(no-)?pie( |$)")
+  if(NOT WIN32 AND NOT dedevuz_given_flags MATCHES "(^| )-(no-)?pie( |$)")
     add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")
   endif()
 endif()

@@ -117,7 +117,7 @@ int run_sheet_to_font(const std::string& input_name, const char* program_path) {
   if (refuses_to_replace_input(input_name, output_name)) return 1;
 
   OwnedBytes file;
-  long file_size = 0;
+  FileSize file_size = 0;
   // A file larger than any sheet within the limits is not read: "can't open" as for any file
   // that cannot be read pixel for pixel.
   if (read_whole_file(input_name, kPcxMaxFileSize, file, file_size) != ReadResult::ok) {
@@ -187,13 +187,13 @@ int run_font_to_sheet(const std::string& input_name, const char* program_path) {
 
 // Every run that writes no output ends with status 1, so that a script can tell a refusal from
 // a conversion; only the usage text ends with 0 without one.
-int run_converter(int argc, char** argv) {
-  if (argc != 2) {
+int run_converter(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 2) {
     say_usage();
     return 0;
   }
   // The name is used as given; only the choice of direction ignores case.
-  const std::string input_name = argv[1];
-  if (names_dc6_font(input_name)) return run_font_to_sheet(input_name, argv[0]);
-  return run_sheet_to_font(input_name, argv[0]);
+  const std::string& input_name = arguments[1];
+  if (names_dc6_font(input_name)) return run_font_to_sheet(input_name, arguments[0].c_str());
+  return run_sheet_to_font(input_name, arguments[0].c_str());
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/glyph_sheet.h"
 
@@ -21,7 +22,8 @@ int run_sheet_to_font(const std::string& input_name, const char* program_path);
 int run_font_to_sheet(const std::string& input_name, const char* program_path);
 
 // The whole run once the message files are open and the graphics library has started: the
-// usage text for any argument count but one, else the direction the name selects.
-int run_converter(int argc, char** argv);
+// usage text for any argument count but one, else the direction the name selects. `arguments`
+// begins with the program's path (driver/command_line.h).
+int run_converter(const std::vector<std::string>& arguments);
 
 #endif  // DEDEVUZ_DRIVER_CONVERSION_RUNS_H

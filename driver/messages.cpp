@@ -59,8 +59,8 @@ void say_cannot_open_dc6(const std::string& name) {
   std::fflush(stderr);
 }
 
-void say_not_enough_memory(long size, const std::string& name) {
-  std::fprintf(stderr, "not enough mem (%li) for loading \"%s\" in mem", size, name.c_str());
+void say_not_enough_memory(long long size, const std::string& name) {
+  std::fprintf(stderr, "not enough mem (%lld) for loading \"%s\" in mem", size, name.c_str());
   std::fflush(stderr);
 }
 

@@ -29,7 +29,7 @@ void say_making_pcx_done(int cell_width, int cell_height);  // "ok : each charac
 void say_cannot_write(const std::string& output_name);  // "can't write OUT"
 void say_output_is_input(const std::string& output_name);
 void say_cannot_open_dc6(const std::string& name);
-void say_not_enough_memory(long size, const std::string& name);  // no line end
+void say_not_enough_memory(long long size, const std::string& name);  // no line end
 void say_cannot_open_palette(const std::string& path);
 void say_cannot_read_palette(const std::string& path);
 // "warning: NAME: N of the U indices it uses have other colours than in act1.dat (...)", the

@@ -2,13 +2,9 @@
 
 #include <cctype>
 
-namespace {
+#include "files/path_names.h"
 
-// Where the file-name part of `name` begins: after the last '/'.
-std::size_t file_name_start(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? 0 : slash + 1;
-}
+namespace {
 
 // The "C" locale's classes: 'A' to 'Z' and 'a' to 'z' only.
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }

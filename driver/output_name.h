@@ -4,12 +4,12 @@
 
 #include <string>
 
-// True when the file-name part of the name (after the last '/') contains ".dc6", letters in
+// True when the file-name part of the name (files/path_names.h) contains ".dc6", letters in
 // any case: the font-to-sheet direction.
 bool names_dc6_font(const std::string& name);
 
 // The output name: the input with the last four characters of its file-name part (after the
-// last '/') replaced by `extension` (four characters); a file-name part shorter than four
+// directory part) replaced by `extension` (four characters); a file-name part shorter than four
 // characters gets the extension appended. Where the file-name part is valid UTF-8 its
 // characters are code points (fonté gives f.dc6), elsewhere bytes. `extension` is lower case;
 // it is put in upper case when the characters it replaces (for a short name, the whole

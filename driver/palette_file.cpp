@@ -1,84 +1,21 @@
 #include "driver/palette_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
+#include "driver/executable_path.h"
 #include "driver/messages.h"
 #include "files/descriptor.h"
+#include "files/path_names.h"
 #include "files/whole_file.h"
-
-namespace {
-
-// The real path of `path` (links resolved); empty when it does not exist.
-std::string real_path(const std::string& path) {
-  std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), std::free);
-  return resolved ? std::string(resolved.get()) : std::string();
-}
-
-bool is_executable_file(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// The command `name` (no '/') as a shell finds it: the first executable regular file of that
-// name in the directories of PATH, an empty entry meaning the current directory.
-std::string find_in_path(const std::string& name) {
-  const char* variable = std::getenv("PATH");
-  std::string search;
-  if (variable != nullptr) {
-    search = variable;
-  } else {  // the system's default search path
-    const std::size_t n = confstr(_CS_PATH, nullptr, 0);
-    if (n > 0) {
-      search.resize(n);
-      confstr(_CS_PATH, &search[0], n);
-      search.resize(n - 1);
-    }
-  }
-  std::size_t start = 0;
-  while (start <= search.size()) {
-    std::size_t end = search.find(':', start);
-    if (end == std::string::npos) end = search.size();
-    const std::string directory = end == start ? "." : search.substr(start, end - start);
-    const std::string candidate = directory + "/" + name;
-    if (is_executable_file(candidate)) return candidate;
-    start = end + 1;
-  }
-  return std::string();
-}
-
-std::string real_executable_path(const char* program_path) {
-  // Linux names the running executable here, already resolved.
-  std::string path(PATH_MAX, '\0');
-  const ssize_t n = readlink("/proc/self/exe", &path[0], path.size());
-  if (n > 0 && static_cast<std::size_t>(n) < path.size()) {
-    path.resize(static_cast<std::size_t>(n));
-    return path;
-  }
-  if (program_path == nullptr || *program_path == '\0') return std::string();
-  const std::string given = program_path;
-  if (given.find('/') != std::string::npos) return real_path(given);
-  const std::string found = find_in_path(given);
-  return found.empty() ? std::string() : real_path(found);
-}
-
-}  // namespace
 
 std::string palette_path_for_program(const char* program_path) {
   const std::string executable = real_executable_path(program_path);
-  const std::size_t slash = executable.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return executable.substr(0, slash + 1) + kPaletteFileName;
+  const std::size_t name = file_name_start(executable);
+  if (name == 0) return std::string();
+  return executable.substr(0, name) + kPaletteFileName;
 }
 
 PaletteRead read_palette_file(const std::string& path, PALETTE palette) {
   // A FIFO under the palette's name must not hold the run; only a regular file is a palette.
-  long size = 0;
+  FileSize size = 0;
   const Descriptor file{path.empty() ? -1 : open_regular_file(path, size)};
   if (file.fd < 0) return PaletteRead::cannot_open;
   unsigned char bytes[kPaletteBytes];

@@ -7,7 +7,7 @@
 
 Dc6Image load_dc6_file(const std::string& path) {
   Dc6Image image;
-  long size = 0;
+  FileSize size = 0;
   switch (read_whole_file(path, kDc6MaxFileSize, image.bytes, size)) {
     case ReadResult::ok:
       break;

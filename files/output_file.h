@@ -4,7 +4,9 @@
 // name there. Either way the file is flushed to the disk and then renamed over the output, and
 // the directory flushed after. Until then an older file of that name keeps its bytes; a failed
 // write, an abandoned file or a run ended by SIGINT, SIGTERM or SIGHUP leaves nothing behind,
-// and with a file of no name neither does a run killed outright (SIGKILL).
+// and with a file of no name neither does a run killed outright (SIGKILL). On Windows the
+// file is always named, and Ctrl-C, Ctrl-Break or the closing of the console take the place
+// of the signals (see files/interruption.h).
 #ifndef DEDEVUZ_FILES_OUTPUT_FILE_H
 #define DEDEVUZ_FILES_OUTPUT_FILE_H
 
@@ -23,6 +25,7 @@ void ignore_signals_of_failed_writes();
 struct OutputFile {
   std::string path;       // the name the file takes when complete
   std::string temp_path;  // its temporary name; empty while it has none
+  // On Windows a C runtime descriptor of the file's handle.
   int fd = -1;
   bool unnamed = false;  // made with O_TMPFILE: no name until commit_output_file links it
   bool failed = false;   // a write has failed: commit_output_file will refuse

@@ -9,7 +9,7 @@
 
 #include "files/descriptor.h"
 
-int open_regular_file(const std::string& path, long& size) {
+int open_regular_file(const std::string& path, FileSize& size) {
   size = 0;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever. It
   // changes nothing for a regular file.
@@ -20,7 +20,7 @@ int open_regular_file(const std::string& path, long& size) {
     close(fd);
     return -1;
   }
-  size = static_cast<long>(info.st_size);
+  size = static_cast<FileSize>(info.st_size);
   return fd;
 }
 
@@ -37,7 +37,7 @@ std::size_t read_up_to(int fd, void* out, std::size_t size) {
 }
 
 ReadResult read_whole_file(const std::string& path, std::int64_t max_size, OwnedBytes& out,
-                           long& file_size) {
+                           FileSize& file_size) {
   const Descriptor file{open_regular_file(path, file_size)};
   if (file.fd < 0) return ReadResult::cannot_open;
   if (file_size > max_size) return ReadResult::too_large;

@@ -8,6 +8,9 @@
 
 #include "common/owned_bytes.h"
 
+// A file's size in bytes, 64 bits wide on every system (Windows' long has 32).
+using FileSize = std::int64_t;
+
 enum class ReadResult {
   ok,
   cannot_open,  // missing, unreadable, not a regular file, or not read in full
@@ -16,8 +19,9 @@ enum class ReadResult {
 };
 
 // A read-only descriptor of the regular file at `path`, opened without waiting on a FIFO or a
-// device; -1 when it cannot be opened or is not a regular file. `size` receives its size.
-int open_regular_file(const std::string& path, long& size);
+// device; -1 when it cannot be opened or is not a regular file. `size` receives its size. (On
+// Windows a C runtime descriptor of the file's handle, in binary mode, closed with close().)
+int open_regular_file(const std::string& path, FileSize& size);
 
 // Reads up to `size` bytes into `out`, as many as the file gives before its end or an error;
 // answers how many were read.
@@ -27,6 +31,6 @@ std::size_t read_up_to(int fd, void* out, std::size_t size);
 // waiting on a FIFO or a device, unless it is larger than `max_size` bytes. `file_size`
 // receives the file's size as soon as it is known.
 ReadResult read_whole_file(const std::string& path, std::int64_t max_size, OwnedBytes& out,
-                           long& file_size);
+                           FileSize& file_size);
 
 #endif  // DEDEVUZ_FILES_WHOLE_FILE_H

@@ -19,10 +19,13 @@ for arg in "$@"; do
     # exfat-fuse, dosfstools and fusefat, the file systems that ignore case and modes that
     # the failure-path tests mount through FUSE; and python3-pil and netpbm, the editors of
     # the README's editing examples, which its test runs (netpbm's pcxtoppm also reads an editor
-    # sheet beside the program).
+    # sheet beside the program); and for the Windows build and its tests under Wine
+    # (scripts/build-windows.sh, scripts/test-windows.sh), the MinGW-w64 compilers, Wine and
+    # patch.
     --test)
       packages="$packages clang clang-format libclang-rt-14-dev groff-base mandoc \
-lintian devscripts exfatprogs exfat-fuse dosfstools fusefat python3-pil netpbm"
+lintian devscripts exfatprogs exfat-fuse dosfstools fusefat python3-pil netpbm \
+g++-mingw-w64-x86-64-win32 wine64 patch"
       ;;
     --check) check=true ;;
     *)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, checks the formatting, builds with warnings as errors, and runs
-# every test: the normal build, the AddressSanitizer + UndefinedBehaviorSanitizer build, and
-# a short run of each fuzz target.
+# every test: the normal build, the AddressSanitizer + UndefinedBehaviorSanitizer build, the
+# Windows build under Wine (scripts/test-windows.sh), and a short run of each fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh --test
@@ -16,4 +16,5 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDEDEVUZ_SANITIZE=ON -DDEDEVUZ_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+sh scripts/test-windows.sh build
 sh scripts/fuzz-smoke.sh

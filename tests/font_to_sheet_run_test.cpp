@@ -1,8 +1,8 @@
 // The program run on DC6 fonts: the palette file, messages, exit statuses and the sheets it
 // writes, decoded here.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <cstdio>
 
 #include "tests/test_support.h"
 
@@ -74,11 +74,15 @@ TEST(FontToSheetRun, NamesKeepTheirCase) {
 }
 
 TEST(FontToSheetRun, ThePaletteFileLiesBesideTheRealExecutable) {
+  if (kOnWindows) {
+    GTEST_SKIP() << "POSIX systems only: a program started through a symbolic link; Windows "
+                    "names the file it loaded (WindowsRuns.ThePaletteIsBesideTheExecutable)";
+  }
   FontRun f;
   write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
   // Started through a symbolic link from another directory, by a relative path.
-  mkdir(f.dir.file("links").c_str(), 0755);
-  ASSERT_EQ(symlink(f.program.c_str(), f.dir.file("links/dedevuz").c_str()), 0);
+  make_directory(f.dir.file("links"));
+  ASSERT_TRUE(make_symlink(f.program, f.dir.file("links/dedevuz")));
   const RunResult run =
       run_program(f.dir.path, {"links/dedevuz", "font.dc6"}, f.dir.file("links/dedevuz"));
   EXPECT_EQ(run.status, 0);
@@ -91,13 +95,14 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
   // Where the system does not name the running executable (no /proc, as in some chroots and
   // containers), it is found from argument 0 as a shell finds a command. A palette file in
   // the current directory is never taken instead.
+  if (kOnWindows) GTEST_SKIP() << "POSIX systems only: Windows has no /proc";
   if (!can_hide_proc()) GTEST_SKIP() << "hiding /proc needs root and a mount namespace";
   if (kUnderSanitizer) GTEST_SKIP() << "the sanitizer's runtime needs /proc";
   FontRun f;
   write_file(f.dir.file("font.dc6"), font_of(1, 1, Bytes(256, 5)));
   write_file(f.dir.file("act1.dat"), Bytes(kPaletteBytes, 0x80));  // a decoy
-  mkdir(f.dir.file("links").c_str(), 0755);
-  ASSERT_EQ(symlink(f.program.c_str(), f.dir.file("links/dedevuz").c_str()), 0);
+  make_directory(f.dir.file("links"));
+  ASSERT_TRUE(make_symlink(f.program, f.dir.file("links/dedevuz")));
   const std::string search =
       "/nonexistent:" + f.dir.file("bin") + "/act1.dat:" + f.dir.file("links");
   const struct {
@@ -120,7 +125,7 @@ TEST(FontToSheetRun, FindsThePaletteBesideTheExecutableWithoutProc) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(decode_pcx(read_file(f.dir.file("font.pcx"))).palette,
               sheet_colours_of(test_palette_file()));
-    unlink(f.dir.file("font.pcx").c_str());
+    remove_file(f.dir.file("font.pcx"));
   }
   // Not found at all: the palette is missing, whatever lies in the current directory.
   RunOptions options;
@@ -156,6 +161,10 @@ TEST(FontToSheetRun, APaletteFileThatCannotBeReadEndsTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.make == Make::fifo && kOnWindows) {
+      std::printf("[  SKIPPED ] the case \"%s\": Windows has no FIFO in the file system\n", c.name);
+      continue;
+    }
     FontRun f(Bytes{});
     const std::string palette_path = f.dir.file("bin/act1.dat");
     make_entry(palette_path, c.make, c.palette);

@@ -1,6 +1,5 @@
 // The program run on PCX pictures: messages, exit statuses and the font files it leaves.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "tests/test_support.h"
 
@@ -47,7 +46,7 @@ TEST(SheetToFontRun, WritesTheFontBesideTheSheet) {
   pixels[1 * 16 + 0] = 5;
   pixels[30 * 16 + 15] = 0xEE;
   ScratchDir dir;
-  mkdir(dir.file("sub").c_str(), 0755);
+  make_directory(dir.file("sub"));
   write_file(dir.file("sub/Tiny.PCX"), make_pcx(16, 32, pixels, default_sheet_colours()));
 
   const RunResult run = run_program(dir.path, {kProgram, "sub/Tiny.PCX"});
@@ -93,7 +92,7 @@ TEST(SheetToFontRun, NamesLongerThan255CharactersWork) {
   std::string name;
   for (int i = 0; i < 3; ++i) {
     name += std::string(120, static_cast<char>('a' + i)) + "/";
-    mkdir(dir.file(name).c_str(), 0755);
+    make_directory(dir.file(name));
   }
   // The last part at the system's limit of 255 bytes for one file name.
   const std::string file = std::string(251, 'f');

@@ -21,7 +21,8 @@ struct ScratchDir {
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string file(const std::string& name) const { return path + "/" + name; }
+  // The path of `name` in the directory ('/' in `name` turned into '\' on Windows).
+  std::string file(const std::string& name) const;
 };
 
 struct RunResult {
@@ -43,6 +44,14 @@ struct RunResult {
 constexpr bool kUnderSanitizer = true;
 #else
 constexpr bool kUnderSanitizer = false;
+#endif
+
+// Whether the tests run on Windows, where a few (signals, FIFOs, symbolic links, /proc,
+// resource limits) are skipped, each saying why.
+#if defined(_WIN32)
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
 #endif
 
 // The program under test, as built, with the default palette beside it.
@@ -71,6 +80,9 @@ struct RunOptions {
   bool unprivileged = false;
   // Called with the program's process id while it runs (not with measure_peak).
   std::function<void(pid_t)> while_running;
+  // Windows: the command line exactly as given, in place of the one made from the arguments
+  // (each quoted so that the C runtime splits them back as they are). Not used elsewhere.
+  const char* command_line = nullptr;
 };
 
 // True when a run can be given a /proc that shows nothing (RunOptions::hide_proc): root, and a
@@ -122,6 +134,13 @@ Bytes read_file(const std::string& path);
 std::string read_text(const std::string& path);
 void write_file(const std::string& path, const Bytes& bytes);
 bool file_exists(const std::string& path);
+// A new directory (mode 0755 where files have modes).
+void make_directory(const std::string& path);
+void remove_file(const std::string& path);
+// A symbolic link, or a FIFO (mode 0644): false where they cannot be made (always for a FIFO
+// on Windows, whose pipes live outside the file system).
+bool make_symlink(const std::string& target, const std::string& link);
+bool make_fifo(const std::string& path);
 // Names in the directory, sorted, without "." and "..".
 std::vector<std::string> list_dir(const std::string& path);
 

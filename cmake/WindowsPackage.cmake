@@ -1,0 +1,76 @@
+# The Windows zip: `cpack` in a Windows build tree (scripts/build-windows.sh runs it) writes
+# dedevuz-<version>-win64.zip, holding one folder of that name with
+#
+#   dedevuz.exe         the program (it needs no DLL but Windows' own)
+#   act1.dat            its palette, read from beside the executable
+#   sample.dc6          the sample font
+#   README.txt          README.md as text, its links to the source tree made plain
+#   LICENSE.txt         the licence
+#   SAMPLE-LICENCE.txt  samples/README.md: where the sample font's glyphs come from, and
+#                       their licence
+#
+# The text files have Windows line ends. Every member carries the time of the commit (or
+# SOURCE_DATE_EPOCH), so that two builds of one commit give the same zip byte for byte (with
+# the same compilers: the program itself carries no time stamp and no build path).
+
+# One time stamp for the members: SOURCE_DATE_EPOCH when set, else the time of the commit.
+set(DEDEVUZ_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+if(DEDEVUZ_SOURCE_DATE_EPOCH STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_EXECUTABLE)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_CURRENT_SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE DEDEVUZ_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+  endif()
+endif()
+if(NOT DEDEVUZ_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(WARNING "Neither SOURCE_DATE_EPOCH nor a git commit gives a time stamp: the zip's "
+                  "members take the time of the build, and the zip is not reproducible.")
+  string(TIMESTAMP DEDEVUZ_SOURCE_DATE_EPOCH "%s" UTC)
+endif()
+
+set(text_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-text.cmake)
+set(readme_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed-readme.cmake)
+set(doc ${CMAKE_CURRENT_BINARY_DIR}/windows-doc)
+add_custom_command(
+  OUTPUT ${doc}/README.txt
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/README.md
+          -DOUTPUT=${doc}/README.md -P ${readme_script}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${doc}/README.md -DOUTPUT=${doc}/README.txt -P ${text_script}
+  DEPENDS README.md ${readme_script} ${text_script}
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${doc}/LICENSE.txt ${doc}/SAMPLE-LICENCE.txt
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
+          -DOUTPUT=${doc}/LICENSE.txt -P ${text_script}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/samples/README.md
+          -DOUTPUT=${doc}/SAMPLE-LICENCE.txt -P ${text_script}
+  DEPENDS LICENSE samples/README.md ${text_script}
+  VERBATIM)
+add_custom_target(dedevuz_windows_doc ALL
+                  DEPENDS ${doc}/README.txt ${doc}/LICENSE.txt ${doc}/SAMPLE-LICENCE.txt)
+
+set(file_permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+install(TARGETS dedevuz RUNTIME DESTINATION .
+        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                    WORLD_READ WORLD_EXECUTE)
+install(FILES data/act1.dat samples/sample.dc6 ${doc}/README.txt ${doc}/LICENSE.txt
+              ${doc}/SAMPLE-LICENCE.txt
+        DESTINATION . PERMISSIONS ${file_permissions})
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME dedevuz)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "DEDEVUZ developers")
+set(CPACK_PACKAGE_FILE_NAME dedevuz-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# Not stripped again: the linker has (strip would put the time of stripping in the .exe).
+set(CPACK_STRIP_FILES FALSE)
+# After packing, the zip is written again with its members in the order of their names and
+# the one time stamp (packaging/windows/zip-normalise.cmake).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/zip-normalise.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE}
+     CONTENT "set(DEDEVUZ_SOURCE_DATE_EPOCH @DEDEVUZ_SOURCE_DATE_EPOCH@)
+" @ONLY)
+include(CPack)
