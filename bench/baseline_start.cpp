@@ -10,6 +10,7 @@
 
 #include "driver/graphics.h"
 #include "driver/message_files.h"
+#include "files/interruption.h"
 #include "files/output_file.h"
 
 int main(int argc, char** argv) {

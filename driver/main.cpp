@@ -7,7 +7,7 @@
 #include "driver/graphics.h"
 #include "driver/message_files.h"
 #include "driver/messages.h"
-#include "files/output_file.h"
+#include "files/interruption.h"
 
 int main(int argc, char** argv) {
   ignore_signals_of_failed_writes();

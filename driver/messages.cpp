@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pcx/pcx_palette.h"
+
 void say_usage() {
   std::puts(
       "\n=== DEDEVUZ === dc6 font <-> pcx glyph sheet ===\n\n   syntaxe : dedevuz <filename>");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pcx/pcx_palette.h"
+struct ColourDifference;  // pcx/pcx_palette.h
 
 // Standard output.
 void say_usage();                                  // the usage text, for a wrong argument count

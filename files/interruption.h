@@ -30,4 +30,9 @@ struct InterruptionHeld {
   InterruptionHeld& operator=(const InterruptionHeld&) = delete;
 };
 
+// Lets a write that fails return its error instead of ending the run: on POSIX systems one
+// past the file-size limit (SIGXFSZ; the write fails with EFBIG) or to a FIFO whose reader has
+// left (SIGPIPE; EPIPE). Called once, first thing in a run.
+void ignore_signals_of_failed_writes();
+
 #endif  // DEDEVUZ_FILES_INTERRUPTION_H

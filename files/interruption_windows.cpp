@@ -50,3 +50,8 @@ void set_pending_temp(const char* path) {
   name.copy(g_pending, name.size());
   g_pending[name.size()] = L'\0';
 }
+
+void ignore_signals_of_failed_writes() {
+  // Windows sends no signal for a write past a limit or to a pipe whose reader left: the
+  // write fails by itself.
+}

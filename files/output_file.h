@@ -15,11 +15,6 @@
 #include <cstddef>
 #include <string>
 
-// Lets a write that fails return its error instead of ending the run: one past the file-size
-// limit (SIGXFSZ; the write fails with EFBIG) or to a FIFO whose reader has left (SIGPIPE;
-// EPIPE). Called once, first thing in a run.
-void ignore_signals_of_failed_writes();
-
 // One output in the making; at most one exists at a time. Its destructor removes the
 // temporary file unless commit_output_file has renamed it.
 struct OutputFile {

@@ -1,5 +1,5 @@
-// On Windows, the tests of output_file_test.cpp, hostile_input_test.cpp and
-// failure_paths_test.cpp, which are written with POSIX calls, each skipped with its reason,
+// On Windows, the tests of output_file_test.cpp, hostile_input_test.cpp, failure_paths_test.cpp
+// and message_files_test.cpp, which are written with POSIX calls, each skipped with its reason,
 // so that the Windows run lists every test of the suite (scripts/test-windows.sh checks that
 // no test is missing). Where Windows has a counterpart of what a test shows, the reason names
 // the test in windows_runs_test.cpp that shows it.
@@ -10,31 +10,36 @@ namespace {
 #define SKIPPED_ON_WINDOWS(suite, name, reason) \
   TEST(suite, name) { GTEST_SKIP() << reason; }
 
-SKIPPED_ON_WINDOWS(OutputFile, ASignalDuringTheWriteRemovesTheTemporaryFile,
+SKIPPED_ON_WINDOWS(OutputFile, ASignalDuringTheWriteLeavesOnlyTheOldOutput,
                    "POSIX signals; Windows: Ctrl-C under Wine in scripts/test-windows.sh")
 SKIPPED_ON_WINDOWS(OutputFile, AnIgnoredSignalStaysIgnored,
                    "POSIX signals (SIGHUP under nohup): Windows has none")
-SKIPPED_ON_WINDOWS(OutputFile, OnlyACommittedFileTakesItsName,
-                   "written with fork and POSIX calls; Windows: "
-                   "WindowsFiles.OnlyACommittedFileTakesItsName")
-
+SKIPPED_ON_WINDOWS(
+    OutputFile, OnlyACommittedFileTakesItsName,
+    "written with fork and POSIX calls; Windows: WindowsFiles.OnlyACommittedFileTakesItsName")
+SKIPPED_ON_WINDOWS(StatsShowOneFile, OnlyTheSameSizeTimesAndLinkCountMakeOneFile,
+                   "POSIX stat fields; Windows tells files apart by volume serial number and file "
+                   "index (WindowsRuns.AnOutputIsRefusedWhenItIsTheInput)")
 SKIPPED_ON_WINDOWS(HostileFontRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinyFont,
-                   "measures peak memory with ptrace and /proc; Windows: every file of the "
-                   "table is run and compared with the Linux build in scripts/test-windows.sh")
+                   "measures peak memory with ptrace and /proc; Windows: every file of the table "
+                   "is run and compared with the Linux build in scripts/test-windows.sh")
 SKIPPED_ON_WINDOWS(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet,
-                   "measures peak memory with ptrace and /proc; Windows: every file of the "
-                   "table is run and compared with the Linux build in scripts/test-windows.sh")
+                   "measures peak memory with ptrace and /proc; Windows: every file of the table "
+                   "is run and compared with the Linux build in scripts/test-windows.sh")
+SKIPPED_ON_WINDOWS(HostileSheetRuns, ColourPicturesWithoutAPaletteFileAreRefusedAsBefore,
+                   "measures peak memory with ptrace and /proc; Windows: the colour files of the "
+                   "table are run and compared with the Linux build in scripts/test-windows.sh")
 SKIPPED_ON_WINDOWS(HostileRuns, InputsThatAreNotRegularFilesAreNotRead,
-                   "FIFOs and POSIX devices; Windows: "
-                   "WindowsRuns.InputsThatAreNotFilesAreNotRead")
+                   "FIFOs and POSIX devices; Windows: WindowsRuns.InputsThatAreNotFilesAreNotRead")
 SKIPPED_ON_WINDOWS(HostileRuns, AFileLargerThanTheMemoryIsAnsweredCleanly,
                    "setrlimit(RLIMIT_AS); Windows: WindowsFiles.SizesBeyond4GiBAreMeasured")
-SKIPPED_ON_WINDOWS(HostileRuns, MessageFilesThatAreFifosLoseTheirMessagesAndTheRunGoesOn,
-                   "FIFOs: Windows has none in the file system; Windows: "
-                   "WindowsRuns.AMessageFileThatCannotBeMadeLeavesItsMessagesOnTheConsole")
+SKIPPED_ON_WINDOWS(
+    HostileRuns, AFileLargerThanAnyFontOrSheetIsRefusedUnread,
+    "measures peak memory with ptrace and /proc; Windows: WindowsFiles.SizesBeyond4GiBAreMeasured")
+SKIPPED_ON_WINDOWS(HostileRuns, AMessageFifoWhoseReaderLeavesLosesItsMessagesAndTheRunGoesOn,
+                   "FIFOs and SIGPIPE: Windows has neither")
 SKIPPED_ON_WINDOWS(HostileFontRuns, TheMeasureSeesASheetSizedAllocation,
                    "measures peak memory with ptrace and /proc")
-
 SKIPPED_ON_WINDOWS(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind,
                    "mounts a small tmpfs: Linux and root only")
 SKIPPED_ON_WINDOWS(FailurePaths, AnOutputNameTakenByADirectoryChangesNothing,
@@ -45,9 +50,25 @@ SKIPPED_ON_WINDOWS(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput,
 SKIPPED_ON_WINDOWS(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections,
                    "FAT and exFAT through FUSE: Linux only; Windows: "
                    "WindowsRuns.AnOutputIsRefusedWhenItIsTheInput (A.DC6.Pcx)")
+SKIPPED_ON_WINDOWS(FailurePaths, AFileSizeLimitKeepsTheOldOutputAndLeavesNothingBehind,
+                   "setrlimit(RLIMIT_FSIZE) and SIGXFSZ: Windows has neither")
 SKIPPED_ON_WINDOWS(FailurePaths, AnInterruptedRunLeavesTheOldOutputAndNoTemporaryFile,
                    "POSIX signals; Windows: Ctrl-C under Wine in scripts/test-windows.sh")
-SKIPPED_ON_WINDOWS(FailurePaths, AnOldOutputIsReplacedByANewFileWithTheModeOfANewFile,
+SKIPPED_ON_WINDOWS(FailurePaths, AKilledRunLeavesNothingBesideTheOldOutput,
+                   "files of no name (O_TMPFILE) and SIGKILL: Linux only; on Windows the output is "
+                   "always a named temporary file")
+SKIPPED_ON_WINDOWS(FailurePaths, AFileOfNoNameThatCannotBeLinkedThroughProcIsNamedAllTheSame,
+                   "O_TMPFILE, /proc and seccomp: Linux only")
+SKIPPED_ON_WINDOWS(FailurePaths, WhereTheDirectoryCannotBeListedTwoFilesAreTwo,
+                   "POSIX directory modes and users: Windows has none")
+SKIPPED_ON_WINDOWS(FailurePaths, AnArgumentThatIsAMessageFileIsRefusedBeforeEitherIsEmptied,
+                   "written with POSIX links and FUSE mounts; on Windows the check is the same "
+                   "code over the file identity of WindowsRuns.AnOutputIsRefusedWhenItIsTheInput")
+SKIPPED_ON_WINDOWS(FailurePaths,
+                   AReplacedOutputKeepsTheOldOnesPermissionsAndANewOneHasThoseOfANewFile,
                    "POSIX modes and umask: Windows files have none")
+SKIPPED_ON_WINDOWS(MessageFiles, AreReplacedOrTheirMessagesReachTheInheritedStreams,
+                   "runs as the user nobody, with POSIX modes, FIFOs and links; Windows: "
+                   "WindowsRuns.AMessageFileThatCannotBeMadeLeavesItsMessagesOnTheConsole")
 
 }  // namespace

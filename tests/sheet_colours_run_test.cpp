@@ -131,7 +131,6 @@ TEST(SheetPalette, UsedIndicesOfOtherColoursAreNamedAndTheFontKeepsTheIndices) {
 }
 
 TEST(SheetPalette, WithoutAReadablePaletteFileNothingIsComparedOrSaid) {
-  enum class Make { nothing, directory, fifo };
   const struct {
     const char* name;
     Bytes palette;
@@ -145,10 +144,12 @@ TEST(SheetPalette, WithoutAReadablePaletteFileNothingIsComparedOrSaid) {
   const Bytes renumbered = make_pcx(16, 16, sample_like_pixels(), colours_swapped(1, 4));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.make == Make::fifo && kOnWindows) {
+      std::printf("[  SKIPPED ] the case \"%s\": Windows has no FIFO in the file system\n", c.name);
+      continue;
+    }
     SheetRun r(c.palette);
-    const std::string palette_path = r.dir.file("bin/act1.dat");
-    if (c.make == Make::directory) mkdir(palette_path.c_str(), 0755);
-    if (c.make == Make::fifo) mkfifo(palette_path.c_str(), 0644);
+    make_entry(r.dir.file("bin/act1.dat"), c.make, {});
     const RunResult run = r.run(renumbered);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, sheet_run_messages(1, 1));

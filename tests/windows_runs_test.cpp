@@ -22,8 +22,8 @@ namespace {
 
 const std::vector<std::string> kMessageFiles = {"stderr.txt", "stdout.txt"};
 
-Bytes small_sheet(std::uint32_t seed = 41) {
-  return make_pcx(16, 16, random_pixels(256, seed), Bytes(768, 3));
+Bytes seeded_sheet(std::uint32_t seed = 41) {
+  return make_pcx(16, 16, random_pixels(256, seed), default_sheet_colours());
 }
 
 Bytes small_font(std::uint32_t seed = 42) {
@@ -78,7 +78,7 @@ TEST(WindowsNames, SlashBackslashAndADrivePrefixEndTheDirectoryPart) {
 TEST(WindowsRuns, BackslashAndDriveNamesDecideTheDirectionAndPlaceTheOutput) {
   ScratchDir dir;
   make_directory(dir.file("fonts.dc6"));
-  write_file(dir.file("fonts.dc6\\sheet.pcx"), small_sheet());
+  write_file(dir.file("fonts.dc6\\sheet.pcx"), seeded_sheet());
   // A directory's ".dc6" does not choose the direction: the file-name part is a sheet's.
   RunResult run = run_program(dir.path, {kProgram, "fonts.dc6\\sheet.pcx"});
   EXPECT_EQ(run.status, 0);
@@ -90,7 +90,7 @@ TEST(WindowsRuns, BackslashAndDriveNamesDecideTheDirectionAndPlaceTheOutput) {
   // run's current directory): a short name gets the extension added, beside it.
   const std::string drive = dir.path.substr(0, 2);
   ASSERT_EQ(drive[1], ':');
-  write_file(dir.file("ab"), small_sheet());
+  write_file(dir.file("ab"), seeded_sheet());
   run = run_program(dir.path, {kProgram, drive + "ab"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, sheet_run_messages(1, 1));
@@ -179,7 +179,7 @@ TEST(WindowsRuns, AnOldOutputThatAnotherProgramHoldsOpenIsKept) {
     const char* output;
     const char* out;
   } cases[] = {
-      {"font.pcx", small_sheet(), "font.dc6", nullptr},
+      {"font.pcx", seeded_sheet(), "font.dc6", nullptr},
       {"font.dc6", small_font(), "font.pcx", "making_pcx...ERROR\n"},
   };
   for (const auto& c : cases) {
@@ -215,16 +215,16 @@ TEST(WindowsRuns, AnOutputIsRefusedWhenItIsTheInput) {
   EXPECT_EQ(read_file(dir.file("A.DC6.Pcx")), font);
   EXPECT_EQ(others(dir, {"A.DC6.Pcx"}), std::vector<std::string>{});
 
-  write_file(dir.file("sheet.pcx"), small_sheet());
+  write_file(dir.file("sheet.pcx"), seeded_sheet());
   ASSERT_TRUE(CreateHardLinkW(windows_path(dir.file("sheet.dc6")).c_str(),
                               windows_path(dir.file("sheet.pcx")).c_str(), nullptr));
   run = run_program(dir.path, {kProgram, "sheet.pcx"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "can't write sheet.dc6: it is the input file\n");
-  EXPECT_EQ(read_file(dir.file("sheet.pcx")), small_sheet());
+  EXPECT_EQ(read_file(dir.file("sheet.pcx")), seeded_sheet());
 
   // Another file of the output's name is replaced as always.
-  write_file(dir.file("other.pcx"), small_sheet());
+  write_file(dir.file("other.pcx"), seeded_sheet());
   write_file(dir.file("other.dc6"), Bytes{9});
   run = run_program(dir.path, {kProgram, "other.pcx"});
   EXPECT_EQ(run.status, 0);
@@ -233,7 +233,7 @@ TEST(WindowsRuns, AnOutputIsRefusedWhenItIsTheInput) {
 
 TEST(WindowsRuns, AnOutputNameTakenByADirectoryChangesNothing) {
   ScratchDir dir;
-  write_file(dir.file("font.pcx"), small_sheet());
+  write_file(dir.file("font.pcx"), seeded_sheet());
   make_directory(dir.file("font.dc6"));
   write_file(dir.file("font.dc6\\kept"), Bytes{1, 2, 3});
   const RunResult run = run_program(dir.path, {kProgram, "font.pcx"});
@@ -271,8 +271,8 @@ TEST(WindowsRuns, QuotesWildcardsAndResponseFilesMakeTheArguments) {
   ScratchDir dir;
   write_file(dir.file("my font.dc6"), small_font());
   make_directory(dir.file("sheets"));
-  write_file(dir.file("sheets\\one.pcx"), small_sheet());
-  write_file(dir.file("sheets\\two.pcx"), small_sheet(44));
+  write_file(dir.file("sheets\\one.pcx"), seeded_sheet());
+  write_file(dir.file("sheets\\two.pcx"), seeded_sheet(44));
   write_file(dir.file("list.txt"), Bytes{'"', 's', 'h', 'e', 'e', 't', 's', '\\', 'o', 'n', 'e',
                                          '.', 'p', 'c', 'x', '"', '\r', '\n'});
   const std::string nested = "@list.txt\n";
@@ -307,8 +307,8 @@ TEST(WindowsRuns, QuotesWildcardsAndResponseFilesMakeTheArguments) {
     }
   }
   // A sheet whose name begins with '@' and names no text file: a name.
-  write_file(dir.file("@sheet.pcx"), small_sheet());
-  write_file(dir.file("sheet.pcx"), small_sheet());  // a PCX file is no response file
+  write_file(dir.file("@sheet.pcx"), seeded_sheet());
+  write_file(dir.file("sheet.pcx"), seeded_sheet());  // a PCX file is no response file
   const RunResult run = run_line(dir, "@sheet.pcx");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(file_exists(dir.file("@sheet.dc6")));
@@ -336,7 +336,8 @@ TEST(WindowsRuns, ThePaletteIsBesideTheExecutableAndQuotedAsWindowsWritesIt) {
   ScratchDir dir;
   const std::string program = install_program_copy(dir, {});
   write_file(dir.file("font.dc6"), small_font());
-  write_file(dir.file("act1.dat"), Bytes(768, 0x80));  // in the current directory: not taken
+  write_file(dir.file("act1.dat"),
+             Bytes(kPaletteBytes, 0x80));  // in the current directory: not taken
   const RunResult run = run_program(dir.path, {program, "font.dc6"}, program);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "can't open palette file \"" + dir.file("bin\\act1.dat") + "\"\n");
@@ -348,7 +349,7 @@ TEST(WindowsRuns, AMessageFileThatCannotBeMadeLeavesItsMessagesOnTheConsole) {
   // went (here NUL), and stderr.txt is written as always.
   ScratchDir dir;
   make_directory(dir.file("stdout.txt"));
-  write_file(dir.file("font.pcx"), small_sheet());
+  write_file(dir.file("font.pcx"), seeded_sheet());
   const RunResult run = run_program(dir.path, {kProgram, "font.pcx"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "<not a regular file>");

@@ -1,5 +1,3 @@
-#include "files/whole_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <cstdint>
 
 #include "files/descriptor.h"
+#include "files/whole_file.h"
 
 int open_regular_file(const std::string& path, FileSize& size) {
   size = 0;

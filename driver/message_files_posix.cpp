@@ -1,5 +1,3 @@
-#include "driver/message_files.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "driver/message_files.h"
 #include "driver/messages.h"
 
 namespace {

@@ -1,79 +1,16 @@
-#include "files/output_file.h"
-
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
-namespace {
-
-// --- Signals --------------------------------------------------------------------------------
-// Everything the module does with signals is in this section: which ones are ignored so that
-// a failed write returns its error, and the handlers that remove a named temporary file when
-// a signal ends the run. (A file with no name needs no handler: the system drops it when the
-// process ends, however it ends.)
-
-// The temporary file of the output in the making, for the signal handler; null when none.
-std::atomic<const char*> g_pending_temp{nullptr};
-static_assert(ATOMIC_POINTER_LOCK_FREE == 2, "the signal handler reads the pointer");
-
-const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void remove_pending_temp_and_die(int signal_number) {
-  const char* temp = g_pending_temp.load();
-  if (temp != nullptr) unlink(temp);
-  // SA_RESETHAND has restored the default action; the signal is blocked until this handler
-  // returns, and then ends the run with the status it always gives.
-  raise(signal_number);
-}
-
-void install_cleanup_handlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int signal_number : kCleanupSignals) {
-    struct sigaction old_action;
-    if (sigaction(signal_number, nullptr, &old_action) != 0) continue;
-    if (old_action.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup: stays ignored
-    struct sigaction action = {};
-    action.sa_handler = remove_pending_temp_and_die;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigaction(signal_number, &action, nullptr);
-  }
-}
-
-// Holds back the cleanup signals while a temporary name is created, linked or renamed and
-// published or withdrawn, so that the handler never misses a file or removes a renamed one.
-struct CleanupSignalsHeld {
-  sigset_t previous;
-  CleanupSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal_number : kCleanupSignals) sigaddset(&held, signal_number);
-    sigprocmask(SIG_BLOCK, &held, &previous);
-  }
-  ~CleanupSignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-  CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
-  CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
-};
-
-}  // namespace
-
-void ignore_signals_of_failed_writes() {
-  // Both would end the run with no message and leave a named temporary file behind; ignored,
-  // the write fails (EFBIG, EPIPE) and the run answers as for any failed write.
-  signal(SIGXFSZ, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
-}
+#include "files/interruption.h"
+#include "files/output_file.h"
 
 namespace {
 
@@ -200,7 +137,7 @@ void keep_permissions_of_old_file(int fd, const std::string& path) {
 // signal handler.
 bool create_named_temp(OutputFile& file) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const CleanupSignalsHeld held;
+    const InterruptionHeld held;
     std::string temp = temp_name_for(file.path, fresh_salt(attempt));
     const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
@@ -209,7 +146,7 @@ bool create_named_temp(OutputFile& file) {
     }
     file.fd = fd;
     file.temp_path = std::move(temp);
-    g_pending_temp.store(file.temp_path.c_str());
+    set_pending_temp(file.temp_path.c_str());
     return true;
   }
   return false;
@@ -250,14 +187,14 @@ bool copy_bytes(int from, int to) {
 // temporary file instead, flushed to the disk in turn.
 bool name_unnamed_file(OutputFile& file) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const CleanupSignalsHeld held;
+    const InterruptionHeld held;
     std::string temp = temp_name_for(file.path, fresh_salt(attempt));
     const int error = link_unnamed(file.fd, temp);
     if (error == EEXIST || error == EINTR) continue;
     if (error != 0) break;
     file.unnamed = false;
     file.temp_path = std::move(temp);
-    g_pending_temp.store(file.temp_path.c_str());
+    set_pending_temp(file.temp_path.c_str());
     return true;
   }
   const int unnamed = file.fd;
@@ -270,12 +207,12 @@ bool name_unnamed_file(OutputFile& file) {
 }
 
 void remove_temp(OutputFile& file) {
-  const CleanupSignalsHeld held;
+  const InterruptionHeld held;
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
   file.unnamed = false;
   if (!file.temp_path.empty()) unlink(file.temp_path.c_str());
-  g_pending_temp.store(nullptr);
+  set_pending_temp(nullptr);
   file.temp_path.clear();
 }
 
@@ -286,7 +223,7 @@ OutputFile::~OutputFile() {
 }
 
 bool open_output_file(const std::string& path, OutputFile& file) {
-  install_cleanup_handlers();
+  install_interruption_cleanup();
   file.path = path;
   file.failed = false;
   file.unnamed = false;
@@ -328,12 +265,12 @@ bool commit_output_file(OutputFile& file) {
   if (ok && file.unnamed) ok = name_unnamed_file(file);
   if (ok) keep_permissions_of_old_file(file.fd, file.path);
   {
-    const CleanupSignalsHeld held;
+    const InterruptionHeld held;
     if (file.fd >= 0) ok = (close(file.fd) == 0) && ok;
     file.fd = -1;
     ok = ok && rename(file.temp_path.c_str(), file.path.c_str()) == 0;
     if (ok) {
-      g_pending_temp.store(nullptr);
+      set_pending_temp(nullptr);
       file.temp_path.clear();
     }
   }
