@@ -90,10 +90,11 @@ if [ ! -f "$gtest_prefix/lib/libgtest.a" ]; then
 fi
 
 started=$(now)
-tests_build=$build/tests
-cmake -S "$top" -B "$tests_build" -G 'Unix Makefiles' -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DDEDEVUZ_ALLEGRO_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DDEDEVUZ_WERROR=ON \
-  -DDEDEVUZ_TESTS=ON -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >"$build/tests-configure.log" 2>&1 ||
+# The program's own build tree, with the tests added: the suite runs the dedevuz.exe of the
+# zip, and the converter is not compiled twice.
+tests_build=$build/dedevuz
+cmake -S "$top" -B "$tests_build" -DDEDEVUZ_TESTS=ON -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" \
+  >"$build/tests-configure.log" 2>&1 ||
   die "configuring the Windows test build failed (see $build/tests-configure.log)"
 cmake --build "$tests_build" --parallel "$jobs" >"$build/tests-build.log" 2>&1 || {
   grep -E 'error|Error' "$build/tests-build.log" | head -n 20 >&2
