@@ -11,6 +11,7 @@
 
 #include "files/interruption.h"
 #include "files/output_file.h"
+#include "files/temp_names.h"
 
 namespace {
 
@@ -25,27 +26,6 @@ std::string directory_of(const std::string& path) {
 
 std::string file_name_of(const std::string& path) {
   return path.substr(path.rfind('/') + 1);  // npos + 1 == 0
-}
-
-// ".<name>.<8 letters>" beside the output. At most 200 bytes of the output's name are kept
-// (cut between characters of UTF-8), so that the temporary name stays within the 255-byte
-// limit of one file name even when the output's own name is close to it.
-std::string temp_name_for(const std::string& path, std::uint64_t salt) {
-  std::string base = file_name_of(path);
-  std::size_t keep = base.size() < 200 ? base.size() : 200;
-  while (keep > 0 && keep < base.size() &&
-         (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) {
-    --keep;
-  }
-  base.resize(keep);
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) {
-    suffix += kLetters[salt % 36];
-    salt /= 36;
-  }
-  const std::string directory = directory_of(path);
-  return (directory == "/" ? "" : directory) + "/." + base + "." + suffix;
 }
 
 std::uint64_t fresh_salt(unsigned attempt) {

@@ -8,32 +8,13 @@
 #include "files/interruption.h"
 #include "files/output_file.h"
 #include "files/path_names.h"
+#include "files/temp_names.h"
 #include "files/windows_names.h"
 
 namespace {
 
 // WriteFile counts in 32 bits: larger writes go in pieces.
 constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
-
-// ".<name>.<8 letters>" beside the output. At most 200 bytes of the output's name are kept
-// (cut between characters of UTF-8), so that the temporary name stays within the limit of 255
-// UTF-16 units for one name even when the output's own name is close to it.
-std::string temp_name_for(const std::string& path, std::uint64_t salt) {
-  std::string base = file_name_part(path);
-  std::size_t keep = base.size() < 200 ? base.size() : 200;
-  while (keep > 0 && keep < base.size() &&
-         (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) {
-    --keep;
-  }
-  base.resize(keep);
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) {
-    suffix += kLetters[salt % 36];
-    salt /= 36;
-  }
-  return directory_part(path) + "." + base + "." + suffix;
-}
 
 std::uint64_t fresh_salt(unsigned attempt) {
   LARGE_INTEGER counter = {};

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "files/descriptor.h"
 #include "files/whole_file.h"
 
 int open_regular_file(const std::string& path, FileSize& size) {
@@ -33,19 +32,4 @@ std::size_t read_up_to(int fd, void* out, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   return done;
-}
-
-ReadResult read_whole_file(const std::string& path, std::int64_t max_size, OwnedBytes& out,
-                           FileSize& file_size) {
-  const Descriptor file{open_regular_file(path, file_size)};
-  if (file.fd < 0) return ReadResult::cannot_open;
-  if (file_size > max_size) return ReadResult::too_large;
-  const auto size = static_cast<std::size_t>(file_size);
-  OwnedBytes block;
-  if (!reserve_bytes(block, size)) return ReadResult::no_memory;
-  // Fewer bytes than the size: an error, or the file shrank under us.
-  if (read_up_to(file.fd, block.data.get(), size) != size) return ReadResult::cannot_open;
-  block.size = size;
-  out = std::move(block);
-  return ReadResult::ok;
 }

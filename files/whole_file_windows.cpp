@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "files/descriptor.h"
 #include "files/handle_windows.h"
 #include "files/whole_file.h"
 #include "files/windows_names.h"
@@ -49,20 +48,4 @@ std::size_t read_up_to(int fd, void* out, std::size_t size) {
     done += n;
   }
   return done;
-}
-
-ReadResult read_whole_file(const std::string& path, std::int64_t max_size, OwnedBytes& out,
-                           FileSize& file_size) {
-  const Descriptor file{open_regular_file(path, file_size)};
-  if (file.fd < 0) return ReadResult::cannot_open;
-  if (file_size > max_size) return ReadResult::too_large;
-  if (static_cast<std::uint64_t>(file_size) > SIZE_MAX) return ReadResult::no_memory;
-  const auto size = static_cast<std::size_t>(file_size);
-  OwnedBytes block;
-  if (!reserve_bytes(block, size)) return ReadResult::no_memory;
-  // Fewer bytes than the size: an error, or the file shrank under us.
-  if (read_up_to(file.fd, block.data.get(), size) != size) return ReadResult::cannot_open;
-  block.size = size;
-  out = std::move(block);
-  return ReadResult::ok;
 }
