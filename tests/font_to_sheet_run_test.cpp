@@ -68,6 +68,18 @@ TEST(FontToSheetRun, NamesKeepTheirCase) {
     EXPECT_EQ(run.out, font_run_messages(1, 1));
     EXPECT_EQ(decode_pcx(read_file(f.dir.file(c.output))).pixels, Bytes(256, 9));
   }
+  {
+    // Names of game files are often upper case: the trip there and back lands on the font
+    // it started from, not on a new FONT16.dc6 beside it.
+    FontRun f;
+    const Bytes font = font_of(1, 1, Bytes(256, 9));
+    write_file(f.dir.file("FONT16.DC6"), font);
+    EXPECT_EQ(f.run("FONT16.DC6").status, 0);
+    std::remove(f.dir.file("FONT16.DC6").c_str());
+    EXPECT_EQ(f.run("FONT16.PCX").status, 0);
+    EXPECT_EQ(read_file(f.dir.file("FONT16.DC6")), font);
+    EXPECT_FALSE(file_exists(f.dir.file("FONT16.dc6")));
+  }
   FontRun f;
   write_file(f.dir.file("BAD.DC6"), Bytes(2000, 0));
   EXPECT_EQ(f.run("BAD.DC6").out, "BAD.DC6 is not a good .dc6 Font\n");
