@@ -145,6 +145,12 @@ const Act1Sheet kAct1Sheets[] = {
     {"mtpaint-act1-rgb-4.pcx", 4, 8, 3, Answer::same_font},
     {"mtpaint-act1-rgb-and-back-4.pcx", 4, 8, 1, Answer::renumbered},
     {"mtpaint-act1-remove-unused-4.pcx", 4, 8, 1, Answer::renumbered},
+    // Saved by hand in GrafX2, KolourPaint and ImageMagick's display (see the folder's README).
+    {"grafx2-act1-saved-4.pcx", 4, 8, 1, Answer::same_font},
+    {"grafx2-act1-drawn-4.pcx", 4, 8, 1, Answer::drawn},  // the white picked from the sheet
+    {"kolourpaint-act1-256color-4.pcx", 4, 8, 1, Answer::renumbered},
+    {"kolourpaint-act1-24bit-4.pcx", 4, 8, 3, Answer::same_font},
+    {"imagemagick-display-act1-4.pcx", 4, 8, 1, Answer::same_font},
 };
 
 TEST(EditorSheets, SheetsOfThisProgramComeBackThroughRgbAndRenumberingIsWarnedAbout) {
@@ -203,6 +209,19 @@ TEST(EditorSheets, SheetsOfThisProgramComeBackThroughRgbAndRenumberingIsWarnedAb
             "warning: sheet.pcx: 3 of the 4 indices it uses have other colours than in act1.dat "
             "(1: #696969 here, #FFFFFF in act1.dat; 2: #929292 here, #C3C3C3 in act1.dat; "
             "3: #FFFFFF here, #929292 in act1.dat); an editor may have renumbered the palette, "
+            "and the glyphs may have changed\n");
+  // KolourPaint's "256 Color" puts a 216-colour cube in place of the palette: the body, shadow
+  // and box (1, 3, 4) become 215, 129 and 86, the greys the cube's nearest.
+  const Bytes cube_sheet = read_file(kSheets + "kolourpaint-act1-256color-4.pcx");
+  Bytes renumbered = decode_pcx(read_file(kSheets + "dedevuz-act1-4.pcx")).pixels;
+  for (std::uint8_t& index : renumbered) {
+    index = index == 1 ? 215 : index == 3 ? 129 : index == 4 ? 86 : index;
+  }
+  EXPECT_EQ(decode_pcx(cube_sheet).pixels, renumbered);
+  EXPECT_EQ(convert_copy(cube_sheet).run.err,
+            "warning: sheet.pcx: 3 of the 4 indices it uses have other colours than in act1.dat "
+            "(86: #666666 here, #92CF00 in act1.dat; 129: #999999 here, #007945 in act1.dat; "
+            "215: #FFFFFF here, #9E00DF in act1.dat); an editor may have renumbered the palette, "
             "and the glyphs may have changed\n");
 }
 

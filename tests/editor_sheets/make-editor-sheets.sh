@@ -9,7 +9,8 @@
 # memory, so its files differ from run to run there; nothing reads those bytes.
 # Then sheets that this program made from a font, coloured from data/act1.dat, go through
 # the tools in RGB and back: the program (build/dedevuz, or $DEDEVUZ) must be built first.
-# The mtpaint-*.pcx files are saved by hand (see README.md); this script leaves them as they are.
+# The mtpaint-*, grafx2-*, kolourpaint-* and imagemagick-display-* files are saved by hand (see
+# README.md); this script leaves them as they are, and writes their versions as recorded.
 # The test suite (tests/editor_sheets_test.cpp) knows each file's form and what it holds.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -217,6 +218,10 @@ PY
   echo "  dedevuz-act1-*.pcx: this program, coloured from data/act1.dat"
   echo "Saved by hand (not by make-editor-sheets.sh):"
   echo "  mtPaint: 3.40-3.1+b2"
+  echo "  GrafX2: 2.8+ds-3+b1"
+  echo "  KolourPaint: 22.12.3 (4:22.12.3-1), with kimageformat-plugins 5.103.0-2"
+  echo "  ImageMagick display: 6.9.11-60 Q16 (imagemagick-6.q16 8:6.9.11.60+dfsg-1.6+deb12u16)"
+  echo "  driven under Xvfb 2:21.1.7-3+deb12u13 by xdotool 1:3.20160805.1-5"
   echo "netpbm-palette-16-marker-place.pcx: $marker_place"
 } > VERSIONS.txt
 cat VERSIONS.txt
