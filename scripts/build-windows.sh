@@ -293,7 +293,9 @@ wine_session() (
   WINEPREFIX=$build/wine-prefix
   WINEDEBUG=-all
   WINEDLLOVERRIDES='mscoree,mshtml='
-  export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+  # Wine keeps Windows names in the Unix locale's encoding; UTF-8 keeps every name.
+  LC_ALL=C.UTF-8
+  export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES LC_ALL
   trap '"$wineserver" -k 2>/dev/null; "$wineserver" -w' EXIT
   trap 'exit 129' HUP
   trap 'exit 130' INT

@@ -2,6 +2,7 @@
 // writes, decoded here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/test_support.h"
@@ -78,7 +79,9 @@ TEST(FontToSheetRun, NamesKeepTheirCase) {
     std::remove(f.dir.file("FONT16.DC6").c_str());
     EXPECT_EQ(f.run("FONT16.PCX").status, 0);
     EXPECT_EQ(read_file(f.dir.file("FONT16.DC6")), font);
-    EXPECT_FALSE(file_exists(f.dir.file("FONT16.dc6")));
+    const std::vector<std::string> names = list_dir(f.dir.path);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FONT16.DC6"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "FONT16.dc6"), 0);
   }
   FontRun f;
   write_file(f.dir.file("BAD.DC6"), Bytes(2000, 0));
