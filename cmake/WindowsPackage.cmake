@@ -13,21 +13,7 @@
 # SOURCE_DATE_EPOCH), so that two builds of one commit give the same zip byte for byte (with
 # the same compilers: the program itself carries no time stamp and no build path).
 
-# One time stamp for the members: SOURCE_DATE_EPOCH when set, else the time of the commit.
-set(DEDEVUZ_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-if(DEDEVUZ_SOURCE_DATE_EPOCH STREQUAL "")
-  find_package(Git QUIET)
-  if(GIT_EXECUTABLE)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${CMAKE_CURRENT_SOURCE_DIR} log -1 --format=%ct
-                    OUTPUT_VARIABLE DEDEVUZ_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-                    ERROR_QUIET)
-  endif()
-endif()
-if(NOT DEDEVUZ_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-  message(WARNING "Neither SOURCE_DATE_EPOCH nor a git commit gives a time stamp: the zip's "
-                  "members take the time of the build, and the zip is not reproducible.")
-  string(TIMESTAMP DEDEVUZ_SOURCE_DATE_EPOCH "%s" UTC)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 
 set(text_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-text.cmake)
 set(readme_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed-readme.cmake)

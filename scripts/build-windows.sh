@@ -269,33 +269,17 @@ EOF
 
 # --- 4. the toolchain check ----------------------------------------------------------------
 
-# Wine's loader: Debian's wine64 package puts it outside PATH when the wine wrapper
-# package (a recommendation) is not installed.
-find_wine() {
-  wine=$(command -v wine64 || true)
-  [ -n "$wine" ] || wine=/usr/lib/wine/wine64
-  [ -x "$wine" ] || die "no wine64 found"
-  wineserver=$(command -v wineserver || true)
-  [ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
-  [ -x "$wineserver" ] || die "no wineserver found"
-}
+. "$top/scripts/wine-setup.sh"
 
-# Runs "$@" (a command that starts Windows programs with "$wine") with Wine set up to run
-# headless: no display (no X server needed), no debug channels, and no offer to install
-# Wine's .NET and HTML engines, which would wait for an answer. The prefix is private, made on
-# first use; the server that writes a new prefix's registry out starts with no persistence
-# delay, so that -w returns as soon as wineboot is done rather than 3 s later. For the
-# programs, one server is kept up (Wine's own services start once, not for each program),
-# and ended with the session, however that ends: nothing is left running. A server of this
-# prefix still up from an interrupted run (it would make -p fail) is ended first.
+# Runs "$@" (a command that starts Windows programs with "$wine") in wine_environment. The
+# prefix is made on first use; the server that writes a new prefix's registry out starts
+# with no persistence delay, so that -w returns as soon as wineboot is done rather than 3 s
+# later. For the programs, one server is kept up (Wine's own services start once, not for
+# each program), and ended with the session, however that ends: nothing is left running. A
+# server of this prefix still up from an interrupted run (it would make -p fail) is ended
+# first.
 wine_session() (
-  unset DISPLAY WAYLAND_DISPLAY
-  WINEPREFIX=$build/wine-prefix
-  WINEDEBUG=-all
-  WINEDLLOVERRIDES='mscoree,mshtml='
-  # Wine keeps Windows names in the Unix locale's encoding; UTF-8 keeps every name.
-  LC_ALL=C.UTF-8
-  export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES LC_ALL
+  wine_environment
   trap '"$wineserver" -k 2>/dev/null; "$wineserver" -w' EXIT
   trap 'exit 129' HUP
   trap 'exit 130' INT

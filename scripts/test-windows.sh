@@ -104,18 +104,9 @@ say "the test suite built for Windows in $(($(now) - started)) s"
 
 # --- Wine ------------------------------------------------------------------------------------
 
-wine=$(command -v wine64 || true)
-[ -n "$wine" ] || wine=/usr/lib/wine/wine64
-wineserver=$(command -v wineserver || true)
-[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
-unset DISPLAY WAYLAND_DISPLAY
-WINEPREFIX=$build/wine-prefix
-WINEDEBUG=-all
-WINEDLLOVERRIDES='mscoree,mshtml='
-# Wine keeps Windows names in the Unix locale's encoding: in the C locale (a bare chroot, a
-# service) names beyond ASCII are lost, so the runs take UTF-8, which every glibc has.
-LC_ALL=C.UTF-8
-export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES LC_ALL
+. "$top/scripts/wine-setup.sh"
+find_wine
+wine_environment
 [ -f "$WINEPREFIX/system.reg" ] || die "no Wine prefix in $WINEPREFIX (scripts/build-windows.sh makes it)"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dedevuz-windows.XXXXXX")
 # One server for all the runs, ended with the script however it ends.

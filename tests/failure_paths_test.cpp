@@ -151,6 +151,20 @@ TEST(FailurePaths, AnOutputNameTakenByADirectoryChangesNothing) {
 
 const char* const kFuseKinds[] = {"exfat", "fat"};
 
+// Where a case runs: the scratch directory itself when `kind` is null, else a disk of that
+// kind mounted in it (kept in `disk`); empty, with the case said to be skipped, where that
+// disk cannot be had.
+std::string case_directory(const ScratchDir& dir, const char* kind, const std::string& what,
+                           std::unique_ptr<FuseDisk>& disk) {
+  if (kind == nullptr) return dir.path;
+  disk.reset(new FuseDisk(dir, kind));
+  if (!disk->mounted) {
+    std::printf("skipped %s on %s: %s\n", what.c_str(), kind, disk->why_not.c_str());
+    return "";
+  }
+  return disk->path;
+}
+
 // What else leads to the input's file, or lies under the output's name.
 enum class Alias { none, hard_link, symbolic_link, other_file };
 
@@ -192,16 +206,9 @@ TEST(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput) {
   for (const SameFileCase& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
-    std::string where = dir.path;
     std::unique_ptr<FuseDisk> disk;
-    if (c.disk != nullptr) {
-      disk.reset(new FuseDisk(dir, c.disk));
-      if (!disk->mounted) {
-        std::printf("skipped %s: %s\n", c.what, disk->why_not.c_str());
-        continue;
-      }
-      where = disk->path;
-    }
+    const std::string where = case_directory(dir, c.disk, c.what, disk);
+    if (where.empty()) continue;
     const std::string input = where + "/" + c.input;
     write_file(input, c.input_bytes);
     const std::string alias = c.alias != nullptr ? where + "/" + c.alias : "";
@@ -505,16 +512,9 @@ TEST(FailurePaths, AnArgumentThatIsAMessageFileIsRefusedBeforeEitherIsEmptied) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
     ScratchDir dir;
-    std::string where = dir.path;
     std::unique_ptr<FuseDisk> disk;
-    if (c.disk != nullptr) {
-      disk.reset(new FuseDisk(dir, c.disk));
-      if (!disk->mounted) {
-        std::printf("skipped %s on %s: %s\n", c.argument, c.disk, disk->why_not.c_str());
-        continue;
-      }
-      where = disk->path;
-    }
+    const std::string where = case_directory(dir, c.disk, c.argument, disk);
+    if (where.empty()) continue;
     const Bytes sheet = small_sheet();
     const Bytes font = other_font();
     write_file(where + "/stdout.txt", sheet);
