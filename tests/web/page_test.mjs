@@ -1,0 +1,299 @@
+// The page in headless Chromium, served from 127.0.0.1: it loads with no request but for its
+// own files, takes a dropped font and a picked sheet, shows the converter's messages, draws
+// the sheet, and its downloads are the converter's bytes under the converter's names (the
+// module under node gives what to expect; tests/web/module_test.mjs holds the module to the
+// command line). One screenshot is kept for a person to look at.
+//
+//   node tests/web/page_test.mjs SITE PROGRAM SOURCE_DIR OUT_DIR
+//
+// puppeteer-core is found through DEDEVUZ_WEB_NODE_MODULES (scripts/build-web.sh installs it
+// there); the browser is chromium on PATH, or DEDEVUZ_CHROMIUM.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import { createRequire } from "node:module";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+const [site, , top, out] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!site || !top || !out) {
+  console.error("usage: node tests/web/page_test.mjs SITE PROGRAM SOURCE_DIR OUT_DIR");
+  process.exit(2);
+}
+const modules = process.env.DEDEVUZ_WEB_NODE_MODULES;
+const require = createRequire(modules ? path.join(path.resolve(modules), "/") : import.meta.url);
+const puppeteer = require("puppeteer-core");
+
+// The whole test is bounded: a browser that hangs ends it.
+const deadline = setTimeout(() => {
+  console.error("page test: still running after 240 s; stopped");
+  process.exit(1);
+}, 240_000);
+deadline.unref();
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+let server;
+let origin;
+let browser;
+let page;
+let cdp;
+let converter;
+const requests = [];
+const problems = []; // console errors and uncaught exceptions in the page
+const downloads = new Map(); // guid -> { name, state }
+const sample = fs.readFileSync(path.join(top, "samples/sample.dc6"));
+const sheet = fs.readFileSync(path.join(top, "samples/sample_sheet.pcx"));
+let palette;
+
+function chromium() {
+  if (process.env.DEDEVUZ_CHROMIUM) return process.env.DEDEVUZ_CHROMIUM;
+  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+}
+
+before(async () => {
+  fs.rmSync(out, { recursive: true, force: true });
+  fs.mkdirSync(path.join(out, "downloads"), { recursive: true });
+  palette = { name: "act1.dat", bytes: fs.readFileSync(path.join(site, "act1.dat")) };
+
+  globalThis.__dirname = site;
+  const { default: createModule } = await import(path.join(site, "dedevuz.js"));
+  const { loadConverter } = await import(path.join(site, "converter.js"));
+  converter = await loadConverter(createModule, fs.readFileSync(path.join(site, "dedevuz.wasm")));
+
+  // The site's files and nothing else, on the loopback address.
+  server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/$/, "/index.html");
+    requests.push(name);
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+
+  // A closed network: no background requests of the browser's own. As root, Chromium starts
+  // only without its sandbox.
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--force-device-scale-factor=1"];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({
+    executablePath: chromium(),
+    args,
+    headless: true,
+    userDataDir: path.join(out, "profile"),
+    defaultViewport: { width: 1000, height: 900 },
+  });
+  page = await browser.newPage();
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(`console: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
+  page.on("request", (request) => {
+    if (!request.url().startsWith(origin + "/") && !request.url().startsWith("blob:")) {
+      problems.push(`a request outside the site: ${request.url()}`);
+    }
+  });
+  cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", {
+    behavior: "allowAndName", // each file saved under its guid; its name comes in the event
+    downloadPath: path.join(out, "downloads"),
+    eventsEnabled: true,
+  });
+  cdp.on("Browser.downloadWillBegin", (event) => {
+    downloads.set(event.guid, { name: event.suggestedFilename, state: "begun" });
+  });
+  cdp.on("Browser.downloadProgress", (event) => {
+    const download = downloads.get(event.guid);
+    if (download) download.state = event.state;
+  });
+
+  await page.goto(`${origin}/`, { waitUntil: "load" });
+  await page.waitForSelector("body[data-ready=true]", { timeout: 30_000 });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Clicks the button whose text is `label` in the result of `name`, and waits for the download
+// it starts to finish (one at a time: headless Chromium drops a download clicked while
+// another is beginning). Answers the download's name and bytes.
+async function downloadFrom(name, label) {
+  const known = new Set(downloads.keys());
+  const clicked = await page.evaluate((fileName, text) => {
+    const result = [...document.querySelectorAll(".result")]
+      .find((r) => r.querySelector(".result-name").textContent === fileName);
+    const button = result && [...result.querySelectorAll("button")].find((b) => b.textContent === text);
+    if (button) button.click();
+    return Boolean(button);
+  }, name, label);
+  assert.ok(clicked, `no button "${label}" for ${name}`);
+  const started = Date.now();
+  for (;;) {
+    const guid = [...downloads.keys()].find((g) => !known.has(g));
+    const download = guid && downloads.get(guid);
+    if (download && download.state === "completed") {
+      return { name: download.name, bytes: fs.readFileSync(path.join(out, "downloads", guid)) };
+    }
+    assert.ok(!download || download.state !== "canceled", `the download of ${label} was canceled`);
+    assert.ok(Date.now() - started < 30_000, `the download of ${label} did not ${download ? "finish" : "begin"}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function resultOf(name) {
+  return page.evaluate((fileName) => {
+    const result = [...document.querySelectorAll(".result")]
+      .find((r) => r.querySelector(".result-name").textContent === fileName);
+    if (!result) return null;
+    return {
+      messages: result.querySelector(".messages").textContent,
+      status: result.querySelector(".result-status").textContent,
+      buttons: [...result.querySelectorAll("button")].map((b) => b.textContent),
+      readout: result.querySelector(".cell-readout").textContent,
+      sheetShown: !result.querySelector(".sheet").hidden,
+    };
+  }, name);
+}
+
+async function waitForResults(count) {
+  await page.waitForFunction((n) => document.querySelectorAll(".result").length >= n, { timeout: 30_000 }, count);
+}
+
+test("the page loads its own files only, and every control has a label", async () => {
+  const unlabelled = await page.evaluate(() => [...document.querySelectorAll("input")]
+    .filter((input) => input.labels.length === 0 && !input.getAttribute("aria-label"))
+    .map((input) => input.id || input.outerHTML));
+  assert.deepEqual(unlabelled, []);
+  const siteFiles = new Set(fs.readdirSync(site).map((f) => `/${f}`));
+  for (const name of requests) assert.ok(siteFiles.has(name), `requested ${name}, which the site lacks`);
+  assert.ok(requests.includes("/dedevuz.wasm") && requests.includes("/act1.dat"));
+});
+
+test("a dropped font shows the converter's messages and offers its sheet as PCX and PNG", async () => {
+  await page.evaluate((base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], "sample.dc6"));
+    const zone = document.getElementById("drop-zone");
+    zone.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    zone.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, sample.toString("base64"));
+  await waitForResults(1);
+  const expected = converter.convert("sample.dc6", sample, palette, 0);
+  const shown = await resultOf("sample.dc6");
+  assert.equal(shown.messages, expected.stdout + expected.stderr);
+  assert.ok(shown.sheetShown, "no sheet drawn");
+
+  const pcx = await downloadFrom("sample.dc6", `Download ${expected.outputName}`);
+  assert.equal(pcx.name, expected.outputName);
+  assert.ok(pcx.bytes.equals(Buffer.from(expected.output)), "the PCX download's bytes differ");
+  const expectedPng = converter.convert("sample.dc6", sample, palette, 1);
+  const png = await downloadFrom("sample.dc6", "Download as PNG");
+  assert.equal(png.name, expectedPng.outputName);
+  assert.ok(png.bytes.equals(Buffer.from(expectedPng.output)), "the PNG download's bytes differ");
+});
+
+test("the sheet is drawn pixel for pixel, with the character code of the cell under the pointer", async () => {
+  const { sheet: expected } = converter.convert("sample.dc6", sample, palette, 0);
+  const canvas = await page.$(".result .sheet-canvas");
+  await page.mouse.move(0, 0); // no cell outlined
+  // Every pixel of the sheet at the middle of the square it is drawn as.
+  const mismatches = await page.evaluate((width, height, pixels, colours) => {
+    const element = document.querySelector(".result .sheet-canvas");
+    const data = element.getContext("2d").getImageData(0, 0, element.width, element.height).data;
+    const scale = element.width / width;
+    let wrong = 0;
+    for (let y = 0; y < height; y += 1) {
+      for (let x = 0; x < width; x += 1) {
+        const at = (Math.floor((y + 0.5) * scale) * element.width + Math.floor((x + 0.5) * scale)) * 4;
+        const index = pixels[y * width + x];
+        for (let c = 0; c < 3; c += 1) if (data[at + c] !== colours[3 * index + c]) wrong += 1;
+      }
+    }
+    return wrong;
+  }, expected.width, expected.height, [...expected.pixels], [...expected.colours]);
+  assert.equal(mismatches, 0, "pixels of the drawn sheet differ from the converter's sheet");
+
+  // The pointer over cell 1 of row 4: character 65.
+  await canvas.scrollIntoView();
+  const box = await canvas.boundingBox();
+  await page.mouse.move(box.x + (box.width / 16) * 1.5, box.y + (box.height / 16) * 4.5);
+  assert.match((await resultOf("sample.dc6")).readout, /character 65 \(0x41\) “A”/);
+  // And from the keyboard: one cell to the right.
+  await canvas.focus();
+  await page.keyboard.press("ArrowRight");
+  assert.match((await resultOf("sample.dc6")).readout, /character 66 \(0x42\) “B”/);
+  // The grid, on.
+  await page.click(".result .grid-toggle");
+  assert.equal(await page.$eval(".result .grid-toggle", (box) => box.checked), true);
+});
+
+test("a picked sheet shows the converter's messages, and --by-colour is passed on", async () => {
+  const sheetPath = path.join(out, "sample_sheet.pcx");
+  fs.writeFileSync(sheetPath, sheet);
+  const input = await page.$("#file-input");
+  await input.uploadFile(sheetPath);
+  await waitForResults(2);
+  const expected = converter.convert("sample_sheet.pcx", sheet, palette, 0);
+  let shown = await resultOf("sample_sheet.pcx");
+  assert.equal(shown.messages, expected.stdout + expected.stderr);
+  assert.equal(shown.sheetShown, false);
+  if (expected.status === 0) {
+    const font = await downloadFrom("sample_sheet.pcx", `Download ${expected.outputName}`);
+    assert.equal(font.name, expected.outputName);
+    assert.ok(font.bytes.equals(Buffer.from(expected.output)), "the font download's bytes differ");
+  } else {
+    assert.deepEqual(shown.buttons, []);
+  }
+
+  await page.click("#by-colour");
+  const byColour = converter.convert("sample_sheet.pcx", sheet, palette, 2);
+  shown = await resultOf("sample_sheet.pcx");
+  assert.equal(shown.messages, byColour.stdout + byColour.stderr);
+  await page.click("#by-colour");
+});
+
+test("a palette file the user picks colours the sheet", async () => {
+  // Every entry a grey of its index.
+  const own = Buffer.alloc(768);
+  for (let i = 0; i < 768; i += 1) own[i] = Math.floor(i / 3) & 0xfc;
+  const palettePath = path.join(out, "greys.dat");
+  fs.writeFileSync(palettePath, own);
+  await (await page.$("#palette-input")).uploadFile(palettePath);
+  await page.waitForFunction(() => document.getElementById("palette-state").textContent.includes("greys.dat"));
+  const expected = converter.convert("sample.dc6", sample, { name: "greys.dat", bytes: own }, 0);
+  const pcx = await downloadFrom("sample.dc6", `Download ${expected.outputName}`);
+  assert.ok(pcx.bytes.equals(Buffer.from(expected.output)), "the sheet made with the picked palette differs");
+  await page.click("#palette-bundled");
+});
+
+test("the page fits a phone's width, and a screenshot is kept", async () => {
+  await page.mouse.move(0, 0);
+  await page.screenshot({ path: path.join(out, "page.png"), fullPage: true });
+  await page.setViewport({ width: 390, height: 844 });
+  // The sheet is drawn again for the new width once the layout has settled.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  assert.ok(overflow <= 0, `the page is ${overflow} pixels wider than a phone`);
+  await page.screenshot({ path: path.join(out, "page-phone.png"), fullPage: true });
+  console.log(`# screenshots: ${path.join(out, "page.png")}, ${path.join(out, "page-phone.png")}`);
+});
+
+test("nothing went wrong in the page", () => {
+  assert.deepEqual(problems, []);
+});
