@@ -213,8 +213,9 @@ program_version() {
   sed -n 's/^project(dedevuz VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt"
 }
 
+# build_module [DIR]: the module in DIR (default: $build/module).
 build_module() {
-  work=$build/module
+  work=${1:-$build/module}
   rm -rf "$work"
   mkdir -p "$work"
   exports=''
@@ -285,11 +286,18 @@ run_tests() {
     say "installing puppeteer-core from the npm registry (log in $build/npm.log)"
     logged "$build/npm.log" sh -c 'cd "$1" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts' sh "$modules"
   fi
+  # A second build of the module, to the same bytes.
+  build_module "$build/module-again"
+  for f in dedevuz.js dedevuz.wasm; do
+    cmp -s "$build/module/$f" "$build/module-again/$f" || die "a second build gave another $f"
+  done
+  rm -rf "$build/module-again"
+  say "a second build of the module gave the same bytes"
   started=$(now)
-  NODE_PATH=$modules/node_modules node "$tests/module_test.mjs" "$site" "$program" "$top"
+  node "$tests/module_test.mjs" "$site" "$program" "$top"
   say "module test done in $(($(now) - started)) s"
   started=$(now)
-  NODE_PATH=$modules/node_modules DEDEVUZ_WEB_NODE_MODULES=$modules/node_modules \
+  DEDEVUZ_WEB_NODE_MODULES=$modules/node_modules \
     node "$tests/page_test.mjs" "$site" "$program" "$top" "$build/page-test"
   say "page test done in $(($(now) - started)) s"
 }

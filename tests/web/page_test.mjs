@@ -185,6 +185,12 @@ test("the page loads its own files only, and every control has a label", async (
 });
 
 test("a dropped font shows the converter's messages and offers its sheet as PCX and PNG", async () => {
+  // Once loaded the page needs no server: from here on there is none.
+  await new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  server = null;
   await page.evaluate((base64) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const transfer = new DataTransfer();
