@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver/graphics.h"
-#include "driver/message_files.h"
-#include "files/interruption.h"
-#include "files/output_file.h"
+#include "common/glyph_sheet.h"
+#include "system/interruption.h"
+#include "system/message_files.h"
+#include "system/output_file.h"
 
 int main(int argc, char** argv) {
   ignore_signals_of_failed_writes();

@@ -1,4 +1,4 @@
-// Throughput of the run-stream encoder and the renderer, in bytes of sheet pixels per second,
+// Throughput of the run-stream encoder and the decoder, in bytes of sheet pixels per second,
 // on a typical 8 x 16 font and on a 4096 x 4096 sheet of 256 x 256 cells.
 #include <benchmark/benchmark.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/glyph_like_sheet.h"
+#include "common/glyph_sheet.h"
+#include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
-#include "dc6/dc6_renderer.h"
-#include "driver/graphics.h"
 #include "pcx/pcx_check.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
@@ -19,7 +19,7 @@
 namespace {
 
 struct Fixture {
-  BitmapPtr sheet;
+  GlyphSheetPtr sheet;
   Dc6Image font;
   OwnedBytes pcx;  // the sheet as the library writes it
 };
@@ -91,14 +91,14 @@ void BM_Dc6FontToSheet(benchmark::State& state) {
   const auto h = static_cast<std::int32_t>(state.range(1));
   const Fixture& f = fixture_for(w, h);
   {
-    BitmapPtr check = dc6_font_to_sheet(f.font);
+    GlyphSheetPtr check = dc6_font_to_sheet(f.font);
     if (!check || !same_pixels(check.get(), f.sheet.get())) {
       state.SkipWithError("the rendered sheet differs from the encoded one");
       return;
     }
   }
   for (auto _ : state) {
-    BitmapPtr sheet = dc6_font_to_sheet(f.font);
+    GlyphSheetPtr sheet = dc6_font_to_sheet(f.font);
     benchmark::DoNotOptimize(sheet.get());
   }
   state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
@@ -109,7 +109,7 @@ void BM_DecodeDc6Frames(benchmark::State& state) {
   const auto w = static_cast<std::int32_t>(state.range(0));
   const auto h = static_cast<std::int32_t>(state.range(1));
   const Fixture& f = fixture_for(w, h);
-  BitmapPtr sheet(create_bitmap_ex(8, w * kSheetCells, h * kSheetCells));
+  GlyphSheetPtr sheet(create_bitmap_ex(8, w * kSheetCells, h * kSheetCells));
   const std::uint8_t* bytes = f.font.bytes.data.get();
   for (auto _ : state) {
     for (std::size_t i = 0; i < kDc6FrameCount; ++i) {

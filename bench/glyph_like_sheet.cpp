@@ -41,12 +41,12 @@ void fill_glyph_row(std::uint8_t* row, std::int32_t width, bool with_long_run, R
 
 }  // namespace
 
-BitmapPtr make_glyph_like_sheet(std::int32_t cell_width, std::int32_t cell_height,
-                                std::uint32_t seed, std::int32_t glyph_width,
-                                std::int32_t glyph_height) {
+GlyphSheetPtr make_glyph_like_sheet(std::int32_t cell_width, std::int32_t cell_height,
+                                    std::uint32_t seed, std::int32_t glyph_width,
+                                    std::int32_t glyph_height) {
   const std::int32_t box_width = glyph_width < cell_width ? glyph_width : cell_width;
   const std::int32_t box_height = glyph_height < cell_height ? glyph_height : cell_height;
-  BitmapPtr sheet(create_bitmap_ex(8, cell_width * kSheetCells, cell_height * kSheetCells));
+  GlyphSheetPtr sheet(create_bitmap_ex(8, cell_width * kSheetCells, cell_height * kSheetCells));
   if (!sheet) return nullptr;
   clear_bitmap(sheet.get());
   Random random{seed == 0 ? 1u : seed};

@@ -14,8 +14,8 @@
 // glyph_height pixels of each cell are drawn, the rest stays background (a huge cell holding a
 // glyph of ordinary size). Null when the library cannot make the bitmap (it must have been
 // started).
-BitmapPtr make_glyph_like_sheet(std::int32_t cell_width, std::int32_t cell_height,
-                                std::uint32_t seed, std::int32_t glyph_width = INT32_MAX,
-                                std::int32_t glyph_height = INT32_MAX);
+GlyphSheetPtr make_glyph_like_sheet(std::int32_t cell_width, std::int32_t cell_height,
+                                    std::uint32_t seed, std::int32_t glyph_width = INT32_MAX,
+                                    std::int32_t glyph_height = INT32_MAX);
 
 #endif  // DEDEVUZ_BENCH_GLYPH_LIKE_SHEET_H

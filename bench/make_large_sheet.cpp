@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "bench/glyph_like_sheet.h"
-#include "dc6/dc6_encoder.h"
-#include "driver/graphics.h"
-#include "driver/run_files.h"
+#include "common/glyph_sheet.h"
+#include "driver/command_line_run.h"
+#include "driver/run_steps.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5 && argc != 7) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   const int glyph_width = argc == 7 ? std::atoi(argv[5]) : cell_width;
   const int glyph_height = argc == 7 ? std::atoi(argv[6]) : cell_height;
   if (!start_graphics_library()) return 1;
-  BitmapPtr sheet =
+  GlyphSheetPtr sheet =
       make_glyph_like_sheet(cell_width, cell_height, 0x5eed1234u, glyph_width, glyph_height);
   if (!sheet) {
     std::fprintf(stderr, "cannot make a %d x %d sheet\n", cell_width * 16, cell_height * 16);
@@ -35,13 +35,13 @@ int main(int argc, char** argv) {
     palette[i].r = palette[i].g = palette[i].b = level;
     palette[i].filler = 0;
   }
-  OutputFile picture;
-  if (!open_output_file(argv[1], picture) || !write_sheet_pcx(sheet.get(), palette, picture) ||
-      !commit_output_file(picture)) {
+  FileSystemPlace place;
+  ConversionIo io = file_system_io(place);
+  if (!write_sheet(io, argv[1], sheet.get(), palette)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }
-  if (!write_dc6_font(argv[2], sheet.get(), cell_width, cell_height)) {
+  if (!write_font(io, argv[2], sheet.get(), cell_width, cell_height)) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
     return 1;
   }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds in Release with the benchmarks and measures:
-#   1. encoder and renderer throughput (Google Benchmark), bytes of sheet pixels per second,
+#   1. encoder and decoder throughput (Google Benchmark), bytes of sheet pixels per second,
 #      as information;
 #   2. whole runs of the built program, both directions, on the sample font and on a
 #      4096 x 4096 sheet, each in alternation with a baseline that does what every run must

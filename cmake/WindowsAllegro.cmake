@@ -3,7 +3,7 @@
 # build links PkgConfig::ALLEGRO:
 #
 #   include(cmake/WindowsAllegro.cmake)
-#   target_link_libraries(dedevuz_core PUBLIC Allegro::Allegro)
+#   target_link_libraries(dedevuz_formats PUBLIC Allegro::Allegro)
 #
 # The target carries
 #   - the include directory (a system one, as for every imported target: Allegro's headers

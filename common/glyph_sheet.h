@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <memory>
 
+// The graphics library's bitmap: also the pictures of indices that a sheet is read into.
 using GlyphSheet = BITMAP;
 
-struct BitmapDeleter {
-  void operator()(BITMAP* bitmap) const {
-    if (bitmap != nullptr) destroy_bitmap(bitmap);
+struct GlyphSheetDeleter {
+  void operator()(GlyphSheet* sheet) const {
+    if (sheet != nullptr) destroy_bitmap(sheet);
   }
 };
-using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
+using GlyphSheetPtr = std::unique_ptr<GlyphSheet, GlyphSheetDeleter>;
 
 // A palette: 256 colours of three bytes, as the palette file and a PCX picture hold them.
 constexpr int kPaletteColours = 256;
@@ -36,5 +37,14 @@ inline bool sheet_size_fits(std::int64_t cell_width, std::int64_t cell_height) {
   const std::int64_t h = cell_height * kSheetCells;
   return w <= kMaxSheetSide && h <= kMaxSheetSide && w * h <= kMaxSheetPixels;
 }
+
+// Stores the picture's width / 16 and height / 16 in the outputs and answers whether both
+// sides are multiples of 16.
+bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
+                      std::int32_t& cell_height);
+
+// Starts the graphics library with its display-less system driver (no window, no console, no
+// X server needed) and sets the pixel depth to 8. False when the library cannot start.
+bool start_graphics_library();
 
 #endif  // DEDEVUZ_COMMON_GLYPH_SHEET_H

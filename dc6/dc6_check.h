@@ -1,4 +1,4 @@
-// A DC6 file in memory, and deciding whether it is a font this program can draw.
+// Deciding whether a DC6 file in memory is a font this program can draw.
 #ifndef DEDEVUZ_DC6_DC6_CHECK_H
 #define DEDEVUZ_DC6_DC6_CHECK_H
 
@@ -8,11 +8,6 @@
 #include "common/owned_bytes.h"
 #include "dc6/dc6_format.h"
 
-// A DC6 file's bytes as they were read; null `bytes.data` means there is no image.
-struct Dc6Image {
-  OwnedBytes bytes;
-};
-
 // An image over a copy of the given bytes (for building images in memory); no data when out
 // of memory.
 Dc6Image dc6_image_from_bytes(const std::uint8_t* data, std::size_t size);
@@ -21,11 +16,6 @@ Dc6Image dc6_image_from_bytes(const std::uint8_t* data, std::size_t size);
 // no offsets, and every frame header and run stream inside the file. Gives the cell size on
 // true; on false the outputs mean nothing.
 bool check_dc6_font(const Dc6Image& image, std::int32_t& cell_width, std::int32_t& cell_height);
-
-// Offset of frame i's header, from the pointer table (the image holds the table).
-inline std::int32_t dc6_frame_pointer(const Dc6Image& image, std::size_t i) {
-  return load_le32(image.bytes.data.get() + kDc6PointerTableOffset + 4 * i);
-}
 
 // True when the run stream of `data_length` at `stream`, read by the length rule, lies wholly
 // within the `available` bytes that follow its start.

@@ -1,5 +1,8 @@
-// The DC6 file layout as this program reads and writes it, and the run-stream codes.
-//
+// The DC6 file layout as this program reads and writes it, its run-stream codes, and a DC6
+// file in memory.
+#ifndef DEDEVUZ_DC6_DC6_FORMAT_H
+#define DEDEVUZ_DC6_DC6_FORMAT_H
+
 // Every number is a little-endian int32 (signed, 32 bits); offsets count from the first byte
 // of the file unless said otherwise.
 //
@@ -34,14 +37,13 @@
 //   0x00        0000 0000  empty literal run: nothing
 // Length rule: a code byte is read only while the count of stream bytes consumed so far is
 // below data_length (signed); a literal run whose count byte was read is read whole.
-#ifndef DEDEVUZ_DC6_DC6_FORMAT_H
-#define DEDEVUZ_DC6_DC6_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>
 
 #include "common/byte_order.h"
 #include "common/glyph_sheet.h"
+#include "common/owned_bytes.h"
 
 constexpr std::size_t kDc6HeaderSize = 24;
 constexpr std::size_t kDc6FrameCount = 256;
@@ -157,6 +159,16 @@ inline void write_dc6_frame_header(std::uint8_t* p, const Dc6FrameHeader& f) {
   store_le32(p + kDc6ReservedBOffset, f.reserved_b);
   store_le32(p + kDc6NextFrameOffset, f.next_frame_offset);
   store_le32(p + kDc6DataLengthOffset, f.data_length);
+}
+
+// A DC6 file's bytes as they were read; null `bytes.data` means there is no image.
+struct Dc6Image {
+  OwnedBytes bytes;
+};
+
+// Offset of frame i's header, from the pointer table (the image holds the table).
+inline std::int32_t dc6_frame_pointer(const Dc6Image& image, std::size_t i) {
+  return load_le32(image.bytes.data.get() + kDc6PointerTableOffset + 4 * i);
 }
 
 #endif  // DEDEVUZ_DC6_DC6_FORMAT_H

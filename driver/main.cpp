@@ -1,23 +1,10 @@
 // dedevuz: converts one DC6 font into a PCX glyph sheet, or one PCX glyph sheet into a DC6
-// font. Every message goes to stdout.txt or stderr.txt in the current directory, but the
-// refusal of an argument that names one of them.
-#include "driver/argument_checks.h"
-#include "driver/command_line.h"
-#include "driver/conversion_runs.h"
-#include "driver/graphics.h"
-#include "driver/message_files.h"
-#include "driver/messages.h"
-#include "files/interruption.h"
+// font.
+#include "driver/command_line_run.h"
+#include "system/command_line.h"
+#include "system/interruption.h"
 
 int main(int argc, char** argv) {
   ignore_signals_of_failed_writes();
-  const std::vector<std::string> arguments = program_arguments(argc, argv);
-  // Before the message files are emptied: the argument may be one of them.
-  if (arguments.size() == 2 && refuses_message_file_argument(arguments[1])) return 1;
-  open_message_files();
-  if (!start_graphics_library()) {
-    say_library_cannot_start();
-    return 1;
-  }
-  return run_converter(arguments);
+  return run_command_line(program_arguments(argc, argv));
 }

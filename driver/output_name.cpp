@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "files/path_names.h"
+#include "system/path_names.h"
 
 namespace {
 

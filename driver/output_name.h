@@ -4,7 +4,7 @@
 
 #include <string>
 
-// True when the file-name part of the name (files/path_names.h) contains ".dc6", letters in
+// True when the file-name part of the name (system/path_names.h) contains ".dc6", letters in
 // any case: the font-to-sheet direction.
 bool names_dc6_font(const std::string& name);
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Line coverage of the converter's reading and coding paths by the fuzz targets over their
 # corpora: builds the targets with source-based coverage in build-fuzz-cov, runs each over
-# its corpus once (-runs=0) and prints llvm-cov's report for dc6/ and the PCX readers in driver/.
+# its corpus once (-runs=0) and prints llvm-cov's report for dc6/ and pcx/.
 #   fuzz/coverage-report.sh [CORPUS_ROOT]
 # CORPUS_ROOT holds dc6_font/, pcx_sheet/ and round_trip/ folders (or dc6/, pcx/ and
 # round_trip/ as fuzz/corpus does); default fuzz/corpus.

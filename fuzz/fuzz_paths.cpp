@@ -7,9 +7,8 @@
 
 #include "common/glyph_sheet.h"
 #include "dc6/dc6_check.h"
+#include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
-#include "dc6/dc6_renderer.h"
-#include "driver/conversion_runs.h"
 #include "pcx/pcx_check.h"
 #include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_decoder.h"
@@ -64,7 +63,7 @@ const char* font_round_trip(const GlyphSheet* sheet, std::int32_t cell_width,
   if (font_width != cell_width || font_height != cell_height) {
     return "a built font has another cell size";
   }
-  BitmapPtr drawn = dc6_font_to_sheet(font);
+  GlyphSheetPtr drawn = dc6_font_to_sheet(font);
   if (!drawn) return "a built font was not drawn";
   if (!same_pixels(drawn.get(), sheet)) return "a built font draws other pixels";
   return nullptr;
@@ -162,7 +161,7 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
 
   const bool fits = sheet_size_fits(cell_width, cell_height);
   if (fits && std::int64_t{cell_width} * cell_height * 256 > kMaxFuzzSheetPixels) return nullptr;
-  BitmapPtr sheet = dc6_font_to_sheet(image);
+  GlyphSheetPtr sheet = dc6_font_to_sheet(image);
   if (!fits) return sheet ? "a sheet beyond the size limit was made" : nullptr;
   if (!sheet) return "a small sheet was not made";
   if (sheet->w != cell_width * 16 || sheet->h != cell_height * 16) {
@@ -171,7 +170,7 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
   if (std::int64_t{sheet->w} * sheet->h > kMaxFuzzPcxPixels) return nullptr;
   if (!same_pixels(sheet.get(),
                    decode_dc6_sheet_for_test(Bytes(data, data + size), cell_width, cell_height))) {
-    return "the renderer drew other pixels than a plain decoding of the font";
+    return "the decoder drew other pixels than a plain decoding of the font";
   }
   // The run goes on with the library's PCX writer; its picture must read back to the sheet.
   PALETTE palette;
@@ -220,7 +219,7 @@ const char* pcx_sheet_path(const std::uint8_t* data, std::size_t size) {
   if (const char* broken = differs_from_plain_palette(data, size, form)) return broken;
   if (read_by_library(form)) {
     // The one form both read: the index decoder must give what the library gives.
-    BitmapPtr own = decode_pcx_indices(data, size, form);
+    GlyphSheetPtr own = decode_pcx_indices(data, size, form);
     if (!own || !same_pixels(own.get(), picture)) {
       return "the own decoder and the library disagree";
     }
@@ -239,7 +238,7 @@ const char* round_trip_path(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t* pixels = data + 3;
   const std::size_t pixel_count = size - 3;
 
-  BitmapPtr sheet(create_bitmap(cell_width * 16, cell_height * 16));
+  GlyphSheetPtr sheet(create_bitmap(cell_width * 16, cell_height * 16));
   if (!sheet) return "a small bitmap was not made";
   // Lays the next n pixels of the input (repeated or once, then background) at `to`.
   std::size_t next = 0;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/graphics.h"
+#include "common/glyph_sheet.h"
 #include "fuzz/fuzz_paths.h"
 
 #ifndef DEDEVUZ_FUZZ_PATH

@@ -8,24 +8,6 @@
 
 #include "pcx/pcx_format.h"
 
-enum class PcxKind {
-  refused,           // not a picture that can be read pixel for pixel
-  indexed,           // palette indices: 1, 2, 4 or 8 bits in one plane, or 1 bit in 2 to 4
-  truecolour,        // 8 bits in three planes (24-bit colour)
-  truecolour_alpha,  // 8 bits in four planes (32-bit colour: red, green, blue, alpha)
-};
-
-// What the header says. Every field but `kind` is set only when the picture is not refused.
-struct PcxForm {
-  PcxKind kind = PcxKind::refused;
-  int width = 0;
-  int height = 0;
-  int bits = 0;             // bits per pixel in each plane
-  int planes = 0;           // plane p holds bits p * bits to (p + 1) * bits - 1 of an index
-  int bytes_per_line = 0;   // of one plane, padding included
-  bool run_length = false;  // encoding byte other than 0; 0 means lines stored as they are
-};
-
 // The one form the graphics library's reader decodes as it is stored: 8 bits, one plane,
 // run-length coded.
 inline bool read_by_library(const PcxForm& form) {

@@ -1,9 +1,10 @@
-// Colour pictures (24-bit, and 32-bit whose alpha is dropped) brought back to palette
-// indices: each pixel takes the index of a palette entry whose colour it has exactly, the
-// lowest one where several entries share it. A sheet that went through an editor in RGB then
-// comes back as the indices it had, if its colours are still those of the palette.
+// Colour pictures (24-bit, and 32-bit whose alpha is dropped) brought back to palette indices.
 #ifndef DEDEVUZ_PCX_PCX_COLOUR_MAP_H
 #define DEDEVUZ_PCX_PCX_COLOUR_MAP_H
+
+// Each pixel takes the index of a palette entry whose colour it has exactly, the lowest one
+// where several entries share it. A sheet that went through an editor in RGB then comes back
+// as the indices it had, if its colours are still those of the palette.
 
 #include <array>
 #include <cstddef>
@@ -40,7 +41,7 @@ struct ColourMapping {
     missing_colour,  // a pixel has a colour that no entry has
   };
   Outcome outcome = Outcome::refused;
-  BitmapPtr indices;
+  GlyphSheetPtr indices;
   // missing_colour: the first such pixel, in reading order (top row first, left to right).
   int x = 0;
   int y = 0;

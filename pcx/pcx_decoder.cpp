@@ -127,22 +127,22 @@ const PACKFILE_VTABLE kMemoryReaderVtable = {
     reader_write, reader_seek, reader_eof,    reader_error,
 };
 
-BitmapPtr decode_by_library(const std::uint8_t* data, std::size_t size) {
+GlyphSheetPtr decode_by_library(const std::uint8_t* data, std::size_t size) {
   MemoryReader reader = {data, size, 0};
   PACKFILE* file = pack_fopen_vtable(&kMemoryReaderVtable, &reader);
   if (file == nullptr) return nullptr;
   PALETTE palette;  // the reader fills it; nothing reads it
-  BitmapPtr picture(load_pcx_pf(file, palette));
+  GlyphSheetPtr picture(load_pcx_pf(file, palette));
   pack_fclose(file);
   return picture;
 }
 
 }  // namespace
 
-BitmapPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form) {
+GlyphSheetPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form) {
   if (form.kind != PcxKind::indexed) return nullptr;
   const std::size_t end = pcx_data_end(data, size, form);
-  BitmapPtr picture(create_bitmap(form.width, form.height));
+  GlyphSheetPtr picture(create_bitmap(form.width, form.height));
   if (!picture) return nullptr;
   std::vector<std::uint8_t> line(line_bytes(form));
   std::size_t pos = kPcxHeaderSize;

@@ -1,21 +1,16 @@
-// Reading a PCX picture of palette indices into an 8-bit bitmap, from bytes in memory: the
-// graphics library decodes the one form it reads as stored (8 bits, one plane, run-length
-// coded), and this reader the others. Colour pictures are decoded line by line, for
-// pcx_colour_map.h to bring back to indices.
+// Decoding a PCX picture from bytes in memory: palette indices into an 8-bit bitmap, colour
+// pictures line by line.
 #ifndef DEDEVUZ_PCX_PCX_DECODER_H
 #define DEDEVUZ_PCX_PCX_DECODER_H
+
+// The graphics library decodes the one form it reads as stored (8 bits, one plane, run-length
+// coded), and this reader the others.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "common/glyph_sheet.h"
 #include "pcx/pcx_check.h"
-
-// A picture as read: its kind, and for `indexed` its bitmap of indices.
-struct PcxPicture {
-  PcxKind kind = PcxKind::refused;
-  BitmapPtr indices;
-};
 
 // Reads a whole PCX file. `refused` when the header is not one check_pcx_header passes, or
 // when the data does not hold every line (stored lines whole, or run-length data where no run
@@ -29,7 +24,7 @@ PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size);
 // bit x * bits of its line, counted from each byte's most significant bit; in several planes
 // of 1 bit, plane p gives bit p of the index. Padding after the width is ignored. Null when
 // the data does not fit (as above) or the bitmap cannot be made.
-BitmapPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form);
+GlyphSheetPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form);
 
 // Takes row `y` of a colour picture: `width` red-green-blue triples.
 using PcxColourRowSink = void (*)(void* target, int y, const std::uint8_t* rgb, int width);

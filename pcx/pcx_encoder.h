@@ -10,7 +10,6 @@
 
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
-#include "pcx/pcx_palette.h"
 
 // Takes the next `size` bytes of the picture; false when it could not.
 using PcxSink = bool (*)(void* target, const std::uint8_t* bytes, std::size_t size);
@@ -22,9 +21,5 @@ bool stream_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, PcxSink sink, vo
 // The same picture as bytes in `out`. False when the library reports a failure or memory
 // runs out.
 bool encode_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, OwnedBytes& out);
-
-// The colours the writer gives `palette` in the picture: each 6-bit channel v widened as the
-// library does it, to v << 2 | v >> 4 (0 to 0, 63 to 255).
-PaletteColours pcx_colours_of(const PALETTE palette);
 
 #endif  // DEDEVUZ_PCX_PCX_ENCODER_H

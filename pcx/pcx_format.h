@@ -1,5 +1,8 @@
-// The PCX picture layout, as far as this program reads and writes it.
-//
+// The PCX picture layout, as far as this program reads and writes it, and the forms of
+// picture it reads.
+#ifndef DEDEVUZ_PCX_PCX_FORMAT_H
+#define DEDEVUZ_PCX_PCX_FORMAT_H
+
 // A 128-byte header; 16-bit numbers are little-endian, offsets count from the file's start:
 //   offset  size  field
 //   0       1     manufacturer          0x0A; not checked
@@ -22,8 +25,6 @@
 //   11nn nnnn  0xC0 | n: the next byte, repeated n times (0 to 63)
 //   any other  itself, once
 // A picture of 256 colours may end in its palette: 0x0C, then 256 red-green-blue triples.
-#ifndef DEDEVUZ_PCX_PCX_FORMAT_H
-#define DEDEVUZ_PCX_PCX_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -58,5 +59,29 @@ constexpr std::int64_t kPcxMaxFileSize = static_cast<std::int64_t>(kPcxHeaderSiz
                                          2 * (kMaxSheetPixels + kMaxSheetSide) +
                                          static_cast<std::int64_t>(kPcxPaletteBlockSize);
 static_assert(kPcxMaxFileSize == 537002879, "the figure in the comment above");
+
+enum class PcxKind {
+  refused,           // not a picture that can be read pixel for pixel
+  indexed,           // palette indices: 1, 2, 4 or 8 bits in one plane, or 1 bit in 2 to 4
+  truecolour,        // 8 bits in three planes (24-bit colour)
+  truecolour_alpha,  // 8 bits in four planes (32-bit colour: red, green, blue, alpha)
+};
+
+// What the header says. Every field but `kind` is set only when the picture is not refused.
+struct PcxForm {
+  PcxKind kind = PcxKind::refused;
+  int width = 0;
+  int height = 0;
+  int bits = 0;             // bits per pixel in each plane
+  int planes = 0;           // plane p holds bits p * bits to (p + 1) * bits - 1 of an index
+  int bytes_per_line = 0;   // of one plane, padding included
+  bool run_length = false;  // encoding byte other than 0; 0 means lines stored as they are
+};
+
+// A picture as read: its kind, and for `indexed` its bitmap of indices.
+struct PcxPicture {
+  PcxKind kind = PcxKind::refused;
+  GlyphSheetPtr indices;
+};
 
 #endif  // DEDEVUZ_PCX_PCX_FORMAT_H

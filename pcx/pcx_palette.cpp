@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pcx/pcx_check.h"
 #include "pcx/pcx_format.h"
 
 bool pcx_palette(const std::uint8_t* data, std::size_t size, const PcxForm& form, PcxPalette& out) {
@@ -47,4 +48,19 @@ UsedColours compare_used_colours(const GlyphSheet* sheet, const PcxPalette& pale
     if (here != wanted) found.differences.push_back(ColourDifference{i, here, wanted});
   }
   return found;
+}
+
+PaletteColours pcx_colours_of(const PALETTE palette) {
+  const auto widen = [](unsigned char v) {
+    const unsigned six = v & 63u;
+    return static_cast<std::uint8_t>(six << 2 | six >> 4);
+  };
+  PaletteColours colours{};
+  for (int i = 0; i < PAL_SIZE; ++i) {
+    const auto at = static_cast<std::size_t>(3 * i);
+    colours[at] = widen(palette[i].r);
+    colours[at + 1] = widen(palette[i].g);
+    colours[at + 2] = widen(palette[i].b);
+  }
+  return colours;
 }

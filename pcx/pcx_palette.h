@@ -1,6 +1,5 @@
-// The colours that a PCX picture of palette indices gives its indices, and the indices a
-// sheet uses whose colours differ from those of another palette: the trace an editor leaves
-// when it renumbers a sheet's palette.
+// PCX palettes: the colours a picture gives its indices and those the writer gives a palette,
+// and the indices a sheet uses whose colours differ from another palette's.
 #ifndef DEDEVUZ_PCX_PCX_PALETTE_H
 #define DEDEVUZ_PCX_PCX_PALETTE_H
 
@@ -10,10 +9,14 @@
 #include <vector>
 
 #include "common/glyph_sheet.h"
-#include "pcx/pcx_check.h"
+#include "pcx/pcx_format.h"
 
 // A palette's colours as red-green-blue triples, entry i at 3 * i.
 using PaletteColours = std::array<std::uint8_t, kPaletteBytes>;
+
+// The colours the writer gives `palette` in the picture: each 6-bit channel v widened as the
+// library does it, to v << 2 | v >> 4 (0 to 0, 63 to 255).
+PaletteColours pcx_colours_of(const PALETTE palette);
 
 // An 0xRRGGBB colour, as a message shows it.
 inline std::uint32_t colour_at(const std::uint8_t* rgb) {
@@ -44,7 +47,8 @@ struct UsedColours {
   std::vector<ColourDifference> differences;  // the used indices whose colours differ, in order
 };
 
-// Compares the colour of every index that `sheet` holds with the same entry of `expected`.
+// An index whose colours differ is the trace an editor leaves when it renumbers a sheet's
+// palette. Compares the colour of every index that `sheet` holds with the same entry of `expected`.
 // The sheet's pixels are looked at only when some entry of `palette` differs, so a faithful
 // sheet costs no walk over its pixels.
 UsedColours compare_used_colours(const GlyphSheet* sheet, const PcxPalette& palette,

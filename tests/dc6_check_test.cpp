@@ -1,10 +1,9 @@
-// Which files the loader and the font check accept, and what they answer.
+// Which files the font check accepts, and what it answers.
 #include "dc6/dc6_check.h"
 
 #include <gtest/gtest.h>
 
 #include "dc6/dc6_encoder.h"
-#include "driver/run_files.h"
 #include "fuzz/fuzz_paths.h"
 #include "tests/dc6_file_cases.h"
 #include "tests/test_support.h"
@@ -47,7 +46,7 @@ TEST(CheckDc6Font, EveryPrefixOfAFontIsRefusedUntilOnlyTerminatorBytesAreMissing
   // prefix is, the fuzz target's path through it holds.
   std::vector<TestFrame> frames;
   for (int f = 0; f < 40; ++f) {
-    BitmapPtr cell = make_bitmap(3, 4, random_pixels(3 * 4, static_cast<std::uint32_t>(f) + 1));
+    GlyphSheetPtr cell = make_bitmap(3, 4, random_pixels(3 * 4, static_cast<std::uint32_t>(f) + 1));
     Bytes stream(glyph_runs_capacity(3, 4));
     stream.resize(encode_glyph_runs(stream.data(), cell.get(), 0, 0, 3, 4) - kDc6TerminatorSize);
     frames.push_back(TestFrame{3, 4, stream});
@@ -79,29 +78,6 @@ TEST(Dc6RunStreamFits, TheLengthRuleDecidesWhatMustLieInsideTheBuffer) {
   EXPECT_TRUE(dc6_run_stream_fits(stream.data(), 0, 0));
   EXPECT_TRUE(dc6_run_stream_fits(stream.data(), 0, -7));
   EXPECT_FALSE(dc6_run_stream_fits(stream.data(), 5, 6));
-}
-
-TEST(LoadDc6File, ReadsTheWholeFileOrSaysWhyNot) {
-  ScratchDir dir;
-  const Bytes good = font_4x2();
-  write_file(dir.file("font.dc6"), good);
-  const Dc6Image image = load_dc6_file(dir.file("font.dc6"));
-  ASSERT_TRUE(image.bytes.data);
-  EXPECT_EQ(Bytes(image.bytes.data.get(), image.bytes.data.get() + image.bytes.size), good);
-
-  write_file(dir.file("empty.dc6"), Bytes());
-  const Dc6Image empty = load_dc6_file(dir.file("empty.dc6"));
-  ASSERT_TRUE(empty.bytes.data);
-  EXPECT_EQ(empty.bytes.size, 0u);
-  std::int32_t w = 0, h = 0;
-  EXPECT_FALSE(check_dc6_font(empty, w, h));
-
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(load_dc6_file(dir.file("missing.dc6")).bytes.data);
-  EXPECT_FALSE(load_dc6_file(dir.path).bytes.data);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "can't open dc6 file \"" + dir.file("missing.dc6") + "\"\ncan't open dc6 file \"" +
-                dir.path + "\"\n");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 // Encodes the whole of a width x height picture given row by row (top row first).
 Bytes encode_cell(int width, int height, const Bytes& pixels) {
-  BitmapPtr sheet = make_bitmap(width, height, pixels);
+  GlyphSheetPtr sheet = make_bitmap(width, height, pixels);
   Bytes out(glyph_runs_capacity(width, height));
   out.resize(encode_glyph_runs(out.data(), sheet.get(), 0, 0, width, height));
   return out;
@@ -69,7 +69,7 @@ TEST(EncodeGlyphRuns, WritesBottomRowFirst) {
 }
 
 TEST(EncodeGlyphRuns, EmptyCellsGiveOnlyRowEndsAndTerminators) {
-  BitmapPtr sheet = make_bitmap(4, 4, Bytes(16, 0));
+  GlyphSheetPtr sheet = make_bitmap(4, 4, Bytes(16, 0));
   Bytes out(glyph_runs_capacity(4, 4));
   // Height 0: no rows at all.
   EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(encode_glyph_runs(
@@ -91,7 +91,7 @@ TEST(EncodeGlyphRuns, CodesEachCellFromItsOwnPixelsWithinItsCapacity) {
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     pixels[i] = (i % 2) ? 0 : static_cast<std::uint8_t>(1 + i % 250);
   }
-  BitmapPtr sheet = make_bitmap(sheet_w, 16 * h, pixels);
+  GlyphSheetPtr sheet = make_bitmap(sheet_w, 16 * h, pixels);
   const std::size_t capacity = glyph_runs_capacity(w, h);
   for (int c = 0; c < 256; ++c) {
     SCOPED_TRACE(c);
@@ -111,7 +111,7 @@ TEST(EncodeGlyphRuns, CodesEachCellFromItsOwnPixelsWithinItsCapacity) {
 }
 
 TEST(EncodeGlyphRuns, ACellNotWhollyOnTheSheetWritesNothing) {
-  BitmapPtr sheet = make_bitmap(80, 48, Bytes(80 * 48, 7));
+  GlyphSheetPtr sheet = make_bitmap(80, 48, Bytes(80 * 48, 7));
   const struct { int x, y; } corners[] = {{80 - 2, 0}, {0, -1}, {-1, 0}, {0, 48 - 2}};
   for (const auto& corner : corners) {
     SCOPED_TRACE(testing::Message() << corner.x << "," << corner.y);
@@ -122,7 +122,7 @@ TEST(EncodeGlyphRuns, ACellNotWhollyOnTheSheetWritesNothing) {
 }
 
 TEST(BuildDc6Font, AllBackgroundSheetHasTheFixedLayout) {
-  BitmapPtr sheet = make_bitmap(128, 256, Bytes(128 * 256, 0));
+  GlyphSheetPtr sheet = make_bitmap(128, 256, Bytes(128 * 256, 0));
   const Bytes file = font_bytes_of(sheet.get(), 8, 16);
   // Each frame: its header, 16 row ends and the terminators; frame b right after frame b - 1.
   const std::size_t frame_size = kDc6FrameHeaderSize + 16 + kDc6TerminatorSize;
@@ -153,7 +153,7 @@ TEST(BuildDc6Font, EachGlyphComesFromItsCell) {
   // Glyph 17 of an 8 x 16 font is the cell at (8, 16): mark its bottom-left pixel only.
   Bytes pixels(128 * 256, 0);
   pixels[static_cast<std::size_t>(16 + 15) * 128 + 8] = 42;
-  BitmapPtr sheet = make_bitmap(128, 256, pixels);
+  GlyphSheetPtr sheet = make_bitmap(128, 256, pixels);
   const Bytes file = font_bytes_of(sheet.get(), 8, 16);
   const std::size_t at = dc6_frame_at(file, 17);
   EXPECT_EQ(load_le32(&file[at + kDc6DataLengthOffset]), 2 + 16);
@@ -167,7 +167,7 @@ TEST(BuildDc6Font, EachGlyphComesFromItsCell) {
 }
 
 TEST(BuildDc6Font, RefusesCellsLargerThanTheSheet) {
-  BitmapPtr sheet = make_bitmap(16, 16, Bytes(256, 0));
+  GlyphSheetPtr sheet = make_bitmap(16, 16, Bytes(256, 0));
   EXPECT_FALSE(build_dc6_font(sheet.get(), 2, 1).bytes.data);
   EXPECT_FALSE(build_dc6_font(sheet.get(), 1, 2).bytes.data);
   EXPECT_TRUE(build_dc6_font(sheet.get(), 1, 1).bytes.data);

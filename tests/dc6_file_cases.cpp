@@ -21,8 +21,8 @@ Bytes every_frame(std::size_t field, std::int32_t value) {
 // A font of glyph-like cells (see glyph_sheet_pixels) coded by the program's encoder; glyph i
 // uses the frame of cell i % distinct.
 Bytes font_of_cells(int cell_width, int cell_height, std::uint32_t seed, int distinct = 256) {
-  BitmapPtr sheet = make_bitmap(16 * cell_width, 16 * cell_height,
-                                glyph_sheet_pixels(cell_width, cell_height, seed));
+  GlyphSheetPtr sheet = make_bitmap(16 * cell_width, 16 * cell_height,
+                                    glyph_sheet_pixels(cell_width, cell_height, seed));
   std::vector<TestFrame> frames;
   for (int c = 0; c < distinct; ++c) {
     Bytes stream(glyph_runs_capacity(cell_width, cell_height));

@@ -55,7 +55,7 @@ Snapshot snapshot(const std::string& root) {
 
 // A font that is not small_sheet()'s font, and another sheet.
 Bytes other_font() {
-  BitmapPtr sheet = make_bitmap(16, 16, random_pixels(256, 32));
+  GlyphSheetPtr sheet = make_bitmap(16, 16, random_pixels(256, 32));
   return font_bytes_of(sheet.get(), 1, 1);
 }
 Bytes other_sheet() { return make_pcx(16, 16, random_pixels(256, 33)); }

@@ -25,7 +25,7 @@ Bytes test_palette_file() {
 }
 
 Bytes font_of(int cell_w, int cell_h, const Bytes& pixels) {
-  BitmapPtr sheet = make_bitmap(16 * cell_w, 16 * cell_h, pixels);
+  GlyphSheetPtr sheet = make_bitmap(16 * cell_w, 16 * cell_h, pixels);
   return font_bytes_of(sheet.get(), cell_w, cell_h);
 }
 

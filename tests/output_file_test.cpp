@@ -1,6 +1,6 @@
 // All-or-nothing output files: what a run that ends early leaves behind, in a file of no name
 // (O_TMPFILE) where the file system has them and in a named temporary file on FAT.
-#include "files/output_file.h"
+#include "system/output_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "system/file_identity_posix.h"
 #include "tests/test_support.h"
 
 namespace {

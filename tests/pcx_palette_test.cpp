@@ -69,7 +69,7 @@ TEST(PcxColoursOf, AreTheColoursTheLibrarysWriterPutsInTheSheet) {
     palette[i] = RGB{static_cast<unsigned char>(i & 63), static_cast<unsigned char>((i * 5) & 63),
                      static_cast<unsigned char>(63 - (i & 63)), 0};
   }
-  BitmapPtr sheet = make_bitmap(16, 16, random_pixels(256, 3));
+  GlyphSheetPtr sheet = make_bitmap(16, 16, random_pixels(256, 3));
   OwnedBytes written;
   ASSERT_TRUE(encode_sheet_pcx(sheet.get(), palette, written));
   const DecodedPcx decoded =
@@ -86,7 +86,7 @@ TEST(CompareUsedColours, NamesTheUsedIndicesWhoseColoursDifferInOrder) {
   pixels[3] = 9;
   pixels[20] = 2;
   pixels[31] = 200;
-  BitmapPtr sheet = make_bitmap(16, 2, pixels);
+  GlyphSheetPtr sheet = make_bitmap(16, 2, pixels);
   PaletteColours expected{};
   for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(i);
   PcxPalette palette;
@@ -113,7 +113,7 @@ TEST(CompareUsedColours, NamesTheUsedIndicesWhoseColoursDifferInOrder) {
   // A palette of 16 colours is compared on its 16 entries only.
   Bytes low(32, 1);
   low[0] = 0;
-  BitmapPtr small = make_bitmap(16, 2, low);
+  GlyphSheetPtr small = make_bitmap(16, 2, low);
   PcxPalette header;
   header.colours = 16;
   std::copy(expected.begin(), expected.begin() + 48, header.rgb.begin());

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "dc6/dc6_check.h"
+#include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
-#include "dc6/dc6_renderer.h"
 #include "pcx/pcx_check.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
@@ -26,13 +26,13 @@ TEST(RoundTrip, SheetToFontToSheetKeepsEveryPixel) {
       const Bytes pixels =
           random_pixels(256 * area(s.w, s.h),
                         static_cast<std::uint32_t>(s.w * 1000 + s.h * 10 + background), background);
-      BitmapPtr sheet = make_bitmap(16 * s.w, 16 * s.h, pixels);
+      GlyphSheetPtr sheet = make_bitmap(16 * s.w, 16 * s.h, pixels);
       const Dc6Image font = build_dc6_font(sheet.get(), s.w, s.h);
       std::int32_t w = 0, h = 0;
       ASSERT_TRUE(check_dc6_font(font, w, h));
       EXPECT_EQ(w, s.w);
       EXPECT_EQ(h, s.h);
-      BitmapPtr drawn = dc6_font_to_sheet(font);
+      GlyphSheetPtr drawn = dc6_font_to_sheet(font);
       ASSERT_TRUE(drawn);
       EXPECT_EQ(bitmap_pixels(drawn.get()), pixels);
     }
@@ -44,12 +44,12 @@ TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
   for (int i = 0; i < 256; ++i) palette[i] = RGB{static_cast<unsigned char>(i / 4), 0, 63, 0};
   for (const CellSize& s : kSizes) {
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
-    BitmapPtr original = make_bitmap(
+    GlyphSheetPtr original = make_bitmap(
         16 * s.w, 16 * s.h,
         random_pixels(256 * area(s.w, s.h), static_cast<std::uint32_t>(s.w + 77 * s.h)));
     const Bytes font = font_bytes_of(original.get(), s.w, s.h);
     const Dc6Image image = dc6_image_from_bytes(font.data(), font.size());
-    BitmapPtr sheet = dc6_font_to_sheet(image);
+    GlyphSheetPtr sheet = dc6_font_to_sheet(image);
     ASSERT_TRUE(sheet);
     OwnedBytes pcx;
     ASSERT_TRUE(encode_sheet_pcx(sheet.get(), palette, pcx));
@@ -100,7 +100,7 @@ TEST(RoundTrip, LargeCellsKeepEveryPixel) {
   for (const auto& size : {std::make_pair(200, 60), std::make_pair(4095, 2)}) {
     SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
     const Bytes pixels = large_cell_sheet(size.first, size.second);
-    BitmapPtr sheet = make_bitmap(16 * size.first, 16 * size.second, pixels);
+    GlyphSheetPtr sheet = make_bitmap(16 * size.first, 16 * size.second, pixels);
     const Dc6Image font = build_dc6_font(sheet.get(), size.first, size.second);
     ASSERT_NE(font.bytes.data, nullptr);
     std::int32_t w = 0;
@@ -108,7 +108,7 @@ TEST(RoundTrip, LargeCellsKeepEveryPixel) {
     ASSERT_TRUE(check_dc6_font(font, w, h));
     const Bytes file(font.bytes.data.get(), font.bytes.data.get() + font.bytes.size);
     EXPECT_TRUE(decode_dc6_sheet_for_test(file, size.first, size.second) == pixels);
-    BitmapPtr drawn = dc6_font_to_sheet(font);
+    GlyphSheetPtr drawn = dc6_font_to_sheet(font);
     ASSERT_NE(drawn, nullptr);
     EXPECT_TRUE(bitmap_pixels(drawn.get()) == pixels);
   }
@@ -119,8 +119,8 @@ TEST(RoundTrip, TheProgramBringsFontsAtTheSideLimitBackByteForByte) {
   // font written can be drawn again, and its sheet read back.
   for (const auto& size : {std::make_pair(4095, 1), std::make_pair(1, 4095)}) {
     SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
-    BitmapPtr original = make_bitmap(16 * size.first, 16 * size.second,
-                                     glyph_sheet_pixels(size.first, size.second, 91));
+    GlyphSheetPtr original = make_bitmap(16 * size.first, 16 * size.second,
+                                         glyph_sheet_pixels(size.first, size.second, 91));
     const Bytes font = font_bytes_of(original.get(), size.first, size.second);
     ScratchDir dir;
     write_file(dir.file("edge.dc6"), font);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/graphics.h"
+#include "common/glyph_sheet.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

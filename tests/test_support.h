@@ -179,7 +179,7 @@ std::vector<std::string> open_file_targets(pid_t pid);
 std::string command_output(const std::string& command);
 
 // A new 8-bit memory bitmap holding `pixels` (row by row).
-BitmapPtr make_bitmap(int width, int height, const Bytes& pixels);
+GlyphSheetPtr make_bitmap(int width, int height, const Bytes& pixels);
 Bytes bitmap_pixels(const GlyphSheet* bitmap);
 
 // Deterministic pseudo-random glyph-like pixels: about `background_percent` % zeros.

@@ -20,8 +20,8 @@ std::string font_run_messages(int cell_width, int cell_height) {
          std::to_string(cell_height) + " pixels\n";
 }
 
-BitmapPtr make_bitmap(int width, int height, const Bytes& pixels) {
-  BitmapPtr bitmap(create_bitmap(width, height));
+GlyphSheetPtr make_bitmap(int width, int height, const Bytes& pixels) {
+  GlyphSheetPtr bitmap(create_bitmap(width, height));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       bitmap->line[y][x] = pixels[area(y, width) + static_cast<std::size_t>(x)];

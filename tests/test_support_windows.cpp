@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/windows_names.h"
+#include "system/windows_names.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "files/output_file.h"
-#include "files/path_names.h"
-#include "files/whole_file.h"
-#include "files/windows_names.h"
+#include "system/output_file.h"
+#include "system/path_names.h"
+#include "system/whole_file.h"
+#include "system/windows_names.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -27,12 +27,12 @@ Bytes seeded_sheet(std::uint32_t seed = 41) {
 }
 
 Bytes small_font(std::uint32_t seed = 42) {
-  BitmapPtr sheet = make_bitmap(16, 16, random_pixels(256, seed));
+  GlyphSheetPtr sheet = make_bitmap(16, 16, random_pixels(256, seed));
   return font_bytes_of(sheet.get(), 1, 1);
 }
 
 Bytes font_of_sheet_pixels(const Bytes& pixels, int cell_w, int cell_h) {
-  BitmapPtr sheet = make_bitmap(16 * cell_w, 16 * cell_h, pixels);
+  GlyphSheetPtr sheet = make_bitmap(16 * cell_w, 16 * cell_h, pixels);
   return font_bytes_of(sheet.get(), cell_w, cell_h);
 }
 
@@ -395,7 +395,7 @@ TEST(WindowsFiles, SizesBeyond4GiBAreMeasured) {
   FileSize size = 0;
   const int fd = open_regular_file(path, size);
   ASSERT_GE(fd, 0);
-  close(fd);
+  close_descriptor(fd);
   EXPECT_EQ(size, end.QuadPart);
 }
 

@@ -1,0 +1,70 @@
+// One conversion as a function of memory alone: a name in; the status and the messages out,
+// the input, the palette file and the output reached through what the front end gives.
+#ifndef DEDEVUZ_DRIVER_CONVERSION_H
+#define DEDEVUZ_DRIVER_CONVERSION_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/owned_bytes.h"
+#include "system/whole_file.h"
+
+// What a run says: the text of stdout.txt and of stderr.txt.
+struct Messages {
+  std::string out;
+  std::string err;
+};
+
+// The palette file, the colours of every sheet made from a font: 256 colours of three bytes
+// (blue, green, red), 768 bytes in all, anything after them not read.
+constexpr const char* kPaletteFileName = "act1.dat";
+using PaletteFileBytes = std::array<std::uint8_t, 768>;
+
+enum class PaletteRead {
+  ok,
+  cannot_open,  // missing, not a regular file, or no place for it is known
+  cannot_read,  // fewer than 768 bytes, or a read error
+};
+
+enum class OutputCheck {
+  ok,
+  is_input,  // writing the output would replace the input
+};
+
+enum class CommitResult {
+  failed,  // nothing is written, and an older output keeps its bytes
+  written,
+};
+
+// What a conversion asks of the place it runs in: the command line gives the file system, and
+// another front end may give memory. Each call answers a result; none says anything. The run
+// calls them in its own order, lazily: the input is read only once the output's name has been
+// checked, the palette file only where the run needs it.
+struct ConversionIo {
+  // The input's bytes into `bytes`, unless it is larger than `max_size`; `size` receives its
+  // size as soon as it is known.
+  std::function<ReadResult(std::int64_t max_size, OwnedBytes& bytes, FileSize& size)> read_input;
+  // The palette file's bytes, and its name as a message shows it.
+  std::function<PaletteRead(PaletteFileBytes& bytes, std::string& name_shown)> read_palette;
+  std::function<OutputCheck(const std::string& output_name)> check_output;
+  // One output at a time: opened, written in pieces, then committed whole, or dropped when
+  // commit_output is not called.
+  std::function<bool(const std::string& output_name)> open_output;
+  std::function<bool(const std::uint8_t* bytes, std::size_t size)> write_output;
+  std::function<CommitResult()> commit_output;
+};
+
+// Choices beyond the input's name; none yet.
+struct ConversionOptions {};
+
+// Converts the file `input_name`: a DC6 font (a name whose file-name part holds ".dc6", in any
+// case) into a PCX glyph sheet coloured from the palette file, any other into a DC6 font.
+// Answers the exit status: 0 when the output is written, 1 otherwise. The graphics library has
+// been started (start_graphics_library).
+int convert(const std::string& input_name, const ConversionOptions& options, ConversionIo& io,
+            Messages& messages);
+
+#endif  // DEDEVUZ_DRIVER_CONVERSION_H

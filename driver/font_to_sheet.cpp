@@ -1,0 +1,74 @@
+// The DC6 font to PCX glyph sheet run.
+#include "dc6/dc6_check.h"
+#include "dc6/dc6_decoder.h"
+#include "driver/messages.h"
+#include "driver/output_name.h"
+#include "driver/run_steps.h"
+#include "driver/runs.h"
+
+int run_font_to_sheet(const std::string& input_name, ConversionIo& io, Messages& messages) {
+  PALETTE palette;
+  std::string palette_name;
+  switch (read_palette(io, palette, palette_name)) {
+    case PaletteRead::ok:
+      break;
+    case PaletteRead::cannot_open:
+      say_cannot_open_palette(messages, palette_name);
+      return 1;
+    case PaletteRead::cannot_read:
+      say_cannot_read_palette(messages, palette_name);
+      return 1;
+  }
+  const std::string output_name = make_output_name(input_name, ".pcx");
+  if (io.check_output(output_name) == OutputCheck::is_input) {
+    say_output_is_input(messages, output_name);
+    return 1;
+  }
+
+  // Read the input.
+  Dc6Image image;
+  FileSize size = 0;
+  const ReadResult read = io.read_input(kDc6MaxFileSize, image.bytes, size);
+
+  // Check it.
+  switch (read) {
+    case ReadResult::ok:
+      break;
+    case ReadResult::too_large:  // larger than any font within the limits
+      say_not_a_good_dc6(messages, input_name);
+      return 1;
+    case ReadResult::cannot_open:
+      say_cannot_open_dc6(messages, input_name);
+      return 1;
+    case ReadResult::no_memory:
+      say_not_enough_memory(messages, size, input_name);
+      return 1;
+  }
+  std::int32_t cell_width = 0;
+  std::int32_t cell_height = 0;
+  if (!check_dc6_font(image, cell_width, cell_height)) {
+    say_not_a_good_dc6(messages, input_name);
+    return 1;
+  }
+
+  // Convert it in memory.
+  say_making_pcx(messages);
+  GlyphSheetPtr sheet = dc6_font_to_sheet(image);
+  image = Dc6Image();
+  if (!sheet) {
+    say_making_pcx_failed(messages);
+    return 1;
+  }
+
+  // Write the output.
+  const bool written = write_sheet(io, output_name, sheet.get(), palette);
+
+  // Report.
+  if (!written) {
+    say_making_pcx_failed(messages);
+    say_cannot_write(messages, output_name);
+    return 1;
+  }
+  say_making_pcx_done(messages, cell_width, cell_height);
+  return 0;
+}

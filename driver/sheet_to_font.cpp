@@ -1,0 +1,164 @@
+// The PCX glyph sheet to DC6 font run.
+#include <utility>
+#include <vector>
+
+#include "driver/messages.h"
+#include "driver/output_name.h"
+#include "driver/run_steps.h"
+#include "driver/runs.h"
+#include "pcx/pcx_colour_map.h"
+#include "pcx/pcx_decoder.h"
+#include "pcx/pcx_encoder.h"
+#include "pcx/pcx_palette.h"
+
+namespace {
+
+// A sheet's indices as read from a PCX file, and what is said about its colours once it is
+// found a sheet.
+struct SheetIndices {
+  enum class Outcome {
+    read,                   // `picture` holds the indices
+    refused,                // not a picture that can be read pixel for pixel
+    colour_picture,         // a colour picture, and no palette file to bring it back to indices
+    colour_not_in_palette,  // a colour picture with a colour the palette file lacks
+  };
+  Outcome outcome = Outcome::refused;
+  GlyphSheetPtr picture;
+  int bits = 0;  // a colour picture's: 24 or 32
+  // colour_not_in_palette: the first pixel of such a colour.
+  std::uint32_t colour = 0;
+  int x = 0;
+  int y = 0;
+  // The file's own palette (colours 0 when it has none, or the palette file cannot be read)
+  // and the palette file's colours, to compare the indices the sheet uses.
+  PcxPalette palette;
+  PaletteColours expected{};
+  std::vector<SharedColour> shared;  // a colour picture's colours that the palette file repeats
+};
+
+// The colours of a sheet made from the palette file, as the library's writer gives them;
+// false when the palette file cannot be read: the run goes on without it.
+bool read_sheet_colours(ConversionIo& io, PaletteColours& colours) {
+  PALETTE palette;
+  std::string name_shown;
+  if (read_palette(io, palette, name_shown) != PaletteRead::ok) return false;
+  colours = pcx_colours_of(palette);
+  return true;
+}
+
+// A colour picture holds no indices: each pixel takes the index of the palette file's entry of
+// its colour. Without the palette file, or with a colour it lacks, the sheet is refused.
+void read_colour_sheet(const OwnedBytes& file, const PcxForm& form, ConversionIo& io,
+                       SheetIndices& read) {
+  read.bits = form.kind == PcxKind::truecolour ? 24 : 32;
+  PaletteColours colours{};
+  if (!read_sheet_colours(io, colours)) {
+    // The library's own reduction to 256 colours would renumber the indices.
+    const bool readable = read_pcx_picture(file.data.get(), file.size).kind != PcxKind::refused;
+    read.outcome =
+        readable ? SheetIndices::Outcome::colour_picture : SheetIndices::Outcome::refused;
+    return;
+  }
+  ColourMapping mapped = map_pcx_colours(file.data.get(), file.size, form, colours);
+  switch (mapped.outcome) {
+    case ColourMapping::Outcome::refused:
+      read.outcome = SheetIndices::Outcome::refused;
+      return;
+    case ColourMapping::Outcome::missing_colour:
+      read.outcome = SheetIndices::Outcome::colour_not_in_palette;
+      read.colour = mapped.colour;
+      read.x = mapped.x;
+      read.y = mapped.y;
+      return;
+    case ColourMapping::Outcome::mapped:
+      read.outcome = SheetIndices::Outcome::read;
+      read.picture = std::move(mapped.indices);
+      read.shared = std::move(mapped.shared);
+      return;
+  }
+}
+
+// Reads the picture of `file` as a sheet's indices. The palette of a sheet of indices is
+// taken out here, before the file's bytes are dropped, when the palette file can be read to
+// compare.
+SheetIndices read_sheet_indices(const OwnedBytes& file, ConversionIo& io) {
+  SheetIndices read;
+  const std::uint8_t* data = file.data.get();
+  const PcxForm form = check_pcx_header(data, file.size);
+  if (form.kind == PcxKind::truecolour || form.kind == PcxKind::truecolour_alpha) {
+    read_colour_sheet(file, form, io, read);
+    return read;
+  }
+  PcxPicture picture = read_pcx_picture(data, file.size);
+  if (picture.kind != PcxKind::indexed) return read;
+  read.outcome = SheetIndices::Outcome::read;
+  read.picture = std::move(picture.indices);
+  if (pcx_palette(data, file.size, form, read.palette) && !read_sheet_colours(io, read.expected)) {
+    read.palette = PcxPalette();
+  }
+  return read;
+}
+
+}  // namespace
+
+int run_sheet_to_font(const std::string& input_name, ConversionIo& io, Messages& messages) {
+  const std::string output_name = make_output_name(input_name, ".dc6");
+  if (io.check_output(output_name) == OutputCheck::is_input) {
+    say_output_is_input(messages, output_name);
+    return 1;
+  }
+
+  // Read the input. A file larger than any sheet within the limits is not read: "can't open"
+  // as for any file that cannot be read pixel for pixel.
+  OwnedBytes file;
+  FileSize size = 0;
+  const ReadResult read = io.read_input(kPcxMaxFileSize, file, size);
+
+  // Check it, and convert it in memory: the picture's indices.
+  if (read != ReadResult::ok) {
+    say_cannot_open(messages, input_name);
+    return 1;
+  }
+  SheetIndices sheet = read_sheet_indices(file, io);
+  file = OwnedBytes();
+  switch (sheet.outcome) {
+    case SheetIndices::Outcome::read:
+      break;
+    case SheetIndices::Outcome::refused:
+      say_cannot_open(messages, input_name);
+      return 1;
+    case SheetIndices::Outcome::colour_picture:
+      say_colour_picture(messages, input_name, sheet.bits);
+      return 1;
+    case SheetIndices::Outcome::colour_not_in_palette:
+      say_colour_not_in_palette(messages, input_name, sheet.bits, sheet.colour, sheet.x, sheet.y);
+      return 1;
+  }
+  const GlyphSheet* picture = sheet.picture.get();
+  std::int32_t cell_width = 0;
+  std::int32_t cell_height = 0;
+  if (!check_sheet_font(picture, cell_width, cell_height)) {
+    say_not_a_good_pcx(messages, input_name);
+    return 1;
+  }
+  for (const SharedColour& shared : sheet.shared) {
+    say_shared_colour(messages, input_name, shared.colour, shared.indices);
+  }
+  if (sheet.palette.colours != 0) {
+    const UsedColours used = compare_used_colours(picture, sheet.palette, sheet.expected);
+    if (!used.differences.empty()) {
+      say_renumbered_palette(messages, input_name, used.used, used.differences);
+    }
+  }
+  say_good_pcx(messages, cell_width, cell_height);
+
+  // Write the output.
+  const bool written = write_font(io, output_name, picture, cell_width, cell_height);
+
+  // Report.
+  if (!written) {
+    say_cannot_write(messages, output_name);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,156 @@
+// The conversion in memory: what it asks of its front end, in which order, and what it says;
+// and the command line's reading of a font through the file system.
+#include "driver/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "dc6/dc6_check.h"
+#include "dc6/dc6_format.h"
+#include "driver/command_line_run.h"
+#include "driver/runs.h"
+#include "tests/dc6_file_cases.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// The palette file of the front end below: byte i is i.
+Bytes memory_palette_file() {
+  Bytes file(768);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i);
+  return file;
+}
+
+// A sheet of 1 x 1 cells in the colours the palette file gives a sheet.
+Bytes sheet_in_palette_colours() {
+  return make_pcx(16, 16, glyph_sheet_pixels(1, 1, 3), sheet_colours_of(memory_palette_file()));
+}
+
+// A front end of memory that notes every call.
+struct MemoryPlace {
+  Bytes input;
+  PaletteRead palette = PaletteRead::ok;
+  bool output_is_input = false;
+  std::vector<std::string> calls;
+  Bytes output;
+
+  ConversionIo io() {
+    ConversionIo io;
+    io.read_input = [this](std::int64_t, OwnedBytes& bytes, FileSize& size) {
+      calls.push_back("read_input");
+      size = static_cast<FileSize>(input.size());
+      append_bytes(bytes, input.data(), input.size());
+      return ReadResult::ok;
+    };
+    io.read_palette = [this](PaletteFileBytes& bytes, std::string& name_shown) {
+      calls.push_back("read_palette");
+      const Bytes file = memory_palette_file();
+      std::copy(file.begin(), file.end(), bytes.begin());
+      name_shown = "act1.dat";
+      return palette;
+    };
+    io.check_output = [this](const std::string& name) {
+      calls.push_back("check_output " + name);
+      return output_is_input ? OutputCheck::is_input : OutputCheck::ok;
+    };
+    io.open_output = [this](const std::string& name) {
+      calls.push_back("open_output " + name);
+      output.clear();
+      return true;
+    };
+    io.write_output = [this](const std::uint8_t* bytes, std::size_t size) {
+      output.insert(output.end(), bytes, bytes + size);
+      return true;
+    };
+    io.commit_output = [this]() {
+      calls.push_back("commit_output");
+      return CommitResult::written;
+    };
+    return io;
+  }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(Conversion, AsksForWhatItNeedsInTheRunsOrder) {
+  const struct {
+    const char* what;
+    const char* name;
+    Bytes input;
+    PaletteRead palette;
+    bool output_is_input;
+    int status;
+    Calls calls;
+    std::string out, err;
+  } cases[] = {
+      {"a font: the palette file first", "a.dc6", font_4x2(), PaletteRead::ok, false, 0,
+       Calls{"read_palette", "check_output a.pcx", "read_input", "open_output a.pcx",
+             "commit_output"},
+       font_run_messages(4, 2), ""},
+      {"a font without its palette file is not read", "a.dc6", font_4x2(), PaletteRead::cannot_read,
+       false, 1, Calls{"read_palette"}, "", "can't read palette file \"act1.dat\"\n"},
+      {"a font whose sheet would replace it is not read", "a.dc6", font_4x2(), PaletteRead::ok,
+       true, 1, Calls{"read_palette", "check_output a.pcx"}, "",
+       "can't write a.pcx: it is the input file\n"},
+      {"a sheet: the palette file once its own palette is found", "s.pcx",
+       sheet_in_palette_colours(), PaletteRead::ok, false, 0,
+       Calls{"check_output s.dc6", "read_input", "read_palette", "open_output s.dc6",
+             "commit_output"},
+       sheet_run_messages(1, 1), ""},
+      {"a sheet without a palette of its own needs no palette file", "s.pcx", small_sheet(false),
+       PaletteRead::cannot_open, false, 0,
+       Calls{"check_output s.dc6", "read_input", "open_output s.dc6", "commit_output"},
+       sheet_run_messages(1, 1), ""},
+      {"a sheet whose font would replace it is not read", "s.pcx", small_sheet(), PaletteRead::ok,
+       true, 1, Calls{"check_output s.dc6"}, "", "can't write s.dc6: it is the input file\n"},
+  };
+  for (const auto& c : cases) {
+    MemoryPlace place;
+    place.input = c.input;
+    place.palette = c.palette;
+    place.output_is_input = c.output_is_input;
+    ConversionIo io = place.io();
+    Messages messages;
+    EXPECT_EQ(convert(c.name, ConversionOptions(), io, messages), c.status) << c.what;
+    EXPECT_EQ(place.calls, c.calls) << c.what;
+    EXPECT_EQ(messages.out, c.out) << c.what;
+    EXPECT_EQ(messages.err, c.err) << c.what;
+    EXPECT_EQ(place.output.empty(), c.status != 0) << c.what;
+  }
+}
+
+TEST(FileSystemInput, ReadsTheWholeFontOrSaysWhyNot) {
+  ScratchDir dir;
+  const Bytes good = font_4x2();
+  write_file(dir.file("font.dc6"), good);
+  Dc6Image image;
+  FileSize size = 0;
+  ASSERT_EQ(read_whole_file(dir.file("font.dc6"), kDc6MaxFileSize, image.bytes, size),
+            ReadResult::ok);
+  ASSERT_TRUE(image.bytes.data);
+  EXPECT_EQ(Bytes(image.bytes.data.get(), image.bytes.data.get() + image.bytes.size), good);
+
+  write_file(dir.file("empty.dc6"), Bytes());
+  Dc6Image empty;
+  ASSERT_EQ(read_whole_file(dir.file("empty.dc6"), kDc6MaxFileSize, empty.bytes, size),
+            ReadResult::ok);
+  ASSERT_TRUE(empty.bytes.data);
+  EXPECT_EQ(empty.bytes.size, 0u);
+  std::int32_t w = 0, h = 0;
+  EXPECT_FALSE(check_dc6_font(empty, w, h));
+
+  // The font run over the file system, with a palette of memory.
+  Messages messages;
+  for (const std::string& name : {dir.file("missing.dc6"), dir.path}) {
+    FileSystemPlace place{name, "", nullptr};
+    ConversionIo io = file_system_io(place);
+    io.read_palette = [](PaletteFileBytes&, std::string&) { return PaletteRead::ok; };
+    EXPECT_EQ(run_font_to_sheet(name, io, messages), 1) << name;
+  }
+  EXPECT_EQ(messages.out, "");
+  EXPECT_EQ(messages.err, "can't open dc6 file \"" + dir.file("missing.dc6") +
+                              "\"\ncan't open dc6 file \"" + dir.path + "\"\n");
+}
+
+}  // namespace
