@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "common/glyph_sheet.h"
 #include "driver/messages.h"
+#include "pcx/pcx_library.h"
 #include "system/executable_path.h"
 #include "system/file_identity.h"
 #include "system/message_files.h"

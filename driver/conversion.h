@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
+#include "pcx/pcx_palette.h"
 #include "system/whole_file.h"
 
 // What a run says: the text of stdout.txt and of stderr.txt.
@@ -55,15 +57,21 @@ struct ConversionIo {
   std::function<bool(const std::string& output_name)> open_output;
   std::function<bool(const std::uint8_t* bytes, std::size_t size)> write_output;
   std::function<CommitResult()> commit_output;
+  // Optional: takes a font's sheet, as drawn, with the colours its picture gives each index,
+  // once the sheet has been written (a front end that shows it). The command line has none.
+  std::function<void(GlyphSheetPtr sheet, const PaletteColours& colours)> show_sheet;
 };
 
-// Choices beyond the input's name; none yet.
-struct ConversionOptions {};
+// Choices beyond the input's name.
+struct ConversionOptions {
+  bool png = false;        // a font becomes a PNG sheet rather than a PCX one (--png)
+  bool by_colour = false;  // a sheet of indices is read by its colours (--by-colour)
+};
 
 // Converts the file `input_name`: a DC6 font (a name whose file-name part holds ".dc6", in any
 // case) into a PCX glyph sheet coloured from the palette file, any other into a DC6 font.
 // Answers the exit status: 0 when the output is written, 1 otherwise. The graphics library has
-// been started (start_graphics_library).
+// been started (pcx/pcx_library.h).
 int convert(const std::string& input_name, const ConversionOptions& options, ConversionIo& io,
             Messages& messages);
 

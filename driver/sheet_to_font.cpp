@@ -8,7 +8,6 @@
 #include "driver/runs.h"
 #include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_decoder.h"
-#include "pcx/pcx_encoder.h"
 #include "pcx/pcx_palette.h"
 
 namespace {
@@ -39,11 +38,8 @@ struct SheetIndices {
 // The colours of a sheet made from the palette file, as the library's writer gives them;
 // false when the palette file cannot be read: the run goes on without it.
 bool read_sheet_colours(ConversionIo& io, PaletteColours& colours) {
-  PALETTE palette;
   std::string name_shown;
-  if (read_palette(io, palette, name_shown) != PaletteRead::ok) return false;
-  colours = pcx_colours_of(palette);
-  return true;
+  return read_palette(io, colours, name_shown) == PaletteRead::ok;
 }
 
 // A colour picture holds no indices: each pixel takes the index of the palette file's entry of

@@ -78,7 +78,7 @@ void map_row(void* target, int y, const std::uint8_t* rgb, int width) {
 ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
                               const PaletteColours& palette) {
   ColourMapping result;
-  GlyphSheetPtr indices(create_bitmap(form.width, form.height));
+  GlyphSheetPtr indices = create_glyph_sheet(form.width, form.height);
   if (!indices) return result;
   const ColourTable table = make_colour_table(palette);
   Mapper mapper{&table, indices.get()};

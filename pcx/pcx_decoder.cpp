@@ -1,10 +1,9 @@
 #include "pcx/pcx_decoder.h"
 
-#include <allegro.h>
-
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "pcx/pcx_library.h"
 
 namespace {
 
@@ -80,69 +79,12 @@ bool lines_fit(const std::uint8_t* data, std::size_t end, const PcxForm& form) {
   return true;
 }
 
-// A packfile over bytes in memory, so that the library reads the picture already checked
-// rather than opening the file again.
-struct MemoryReader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
-};
-
-int reader_close(void*) { return 0; }
-int reader_getc(void* user) {
-  auto* r = static_cast<MemoryReader*>(user);
-  return r->pos < r->size ? r->data[r->pos++] : EOF;
-}
-int reader_ungetc(int c, void* user) {
-  auto* r = static_cast<MemoryReader*>(user);
-  if (r->pos == 0) return EOF;
-  --r->pos;
-  return c;
-}
-long reader_read(void* p, long n, void* user) {
-  auto* r = static_cast<MemoryReader*>(user);
-  if (n <= 0) return 0;
-  std::size_t count = r->size - r->pos;
-  if (static_cast<std::size_t>(n) < count) count = static_cast<std::size_t>(n);
-  std::memcpy(p, r->data + r->pos, count);
-  r->pos += count;
-  return static_cast<long>(count);
-}
-int reader_putc(int, void*) { return EOF; }
-long reader_write(const void*, long, void*) { return 0; }
-int reader_seek(void* user, int offset) {
-  auto* r = static_cast<MemoryReader*>(user);
-  if (offset < 0 || static_cast<std::size_t>(offset) > r->size - r->pos) return -1;
-  r->pos += static_cast<std::size_t>(offset);
-  return 0;
-}
-int reader_eof(void* user) {
-  auto* r = static_cast<MemoryReader*>(user);
-  return r->pos >= r->size;
-}
-int reader_error(void*) { return 0; }
-
-const PACKFILE_VTABLE kMemoryReaderVtable = {
-    reader_close, reader_getc, reader_ungetc, reader_read,  reader_putc,
-    reader_write, reader_seek, reader_eof,    reader_error,
-};
-
-GlyphSheetPtr decode_by_library(const std::uint8_t* data, std::size_t size) {
-  MemoryReader reader = {data, size, 0};
-  PACKFILE* file = pack_fopen_vtable(&kMemoryReaderVtable, &reader);
-  if (file == nullptr) return nullptr;
-  PALETTE palette;  // the reader fills it; nothing reads it
-  GlyphSheetPtr picture(load_pcx_pf(file, palette));
-  pack_fclose(file);
-  return picture;
-}
-
 }  // namespace
 
 GlyphSheetPtr decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form) {
   if (form.kind != PcxKind::indexed) return nullptr;
   const std::size_t end = pcx_data_end(data, size, form);
-  GlyphSheetPtr picture(create_bitmap(form.width, form.height));
+  GlyphSheetPtr picture = create_glyph_sheet(form.width, form.height);
   if (!picture) return nullptr;
   std::vector<std::uint8_t> line(line_bytes(form));
   std::size_t pos = kPcxHeaderSize;
@@ -196,7 +138,7 @@ PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size) {
   if (read_by_library(form)) {
     // The library's own walk trusts the data: it is walked here first, within its bounds.
     if (lines_fit(data, pcx_data_end(data, size, form), form)) {
-      picture.indices = decode_by_library(data, size);
+      picture.indices = decode_pcx_by_library(data, size, form);
     }
   } else {
     picture.indices = decode_pcx_indices(data, size, form);

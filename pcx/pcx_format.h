@@ -78,7 +78,7 @@ struct PcxForm {
   bool run_length = false;  // encoding byte other than 0; 0 means lines stored as they are
 };
 
-// A picture as read: its kind, and for `indexed` its bitmap of indices.
+// A picture as read: its kind, and for `indexed` its picture of indices.
 struct PcxPicture {
   PcxKind kind = PcxKind::refused;
   GlyphSheetPtr indices;

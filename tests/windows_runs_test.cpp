@@ -4,9 +4,8 @@
 // wildcards and response files, a font dragged onto the program, the palette beside the
 // executable, and 64-bit file sizes. (Ctrl-C is tested by scripts/test-windows.sh: under Wine a
 // program without a console cannot send one.)
-#include <allegro.h>
 #include <gtest/gtest.h>
-#include <winalleg.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <string>

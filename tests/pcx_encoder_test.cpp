@@ -1,62 +1,46 @@
-// The project's own PCX writer against the graphics library's save_pcx: byte for byte on every
+// This program's PCX writer against the graphics library's save_pcx: byte for byte on every
 // sheet the tests make, and its streaming.
-#include "pcx/pcx_writer.h"
+#include "pcx/pcx_encoder.h"
 
-#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dc6/dc6_check.h"
-#include "dc6/dc6_renderer.h"
+#include "dc6/dc6_decoder.h"
 #include "pcx/pcx_decoder.h"
-#include "pcx/pcx_encoder.h"
 #include "tests/dc6_file_cases.h"
+#include "tests/library_pcx.h"
 #include "tests/pcx_file_cases.h"
 #include "tests/test_support.h"
 
 namespace {
 
-const std::uint8_t* bitmap_row(const void* pixels, int y) {
-  return static_cast<const BITMAP*>(pixels)->line[y];
-}
-
-PcxSheetRows rows_of(const BITMAP* bitmap) { return {bitmap->w, bitmap->h, bitmap, bitmap_row}; }
-
-// Six-bit channels, every value 0 to 63 in turn so that each step of the widening shows.
+// Six-bit channels, every value 0 to 63 in turn so that each step of the widening shows; the
+// library is given them, this writer the colours they widen to.
 struct TestPalette {
-  PALETTE library;
   Bytes six_bits;
+  PaletteColours colours;
 };
 
 TestPalette test_palette(std::uint32_t seed) {
   TestPalette p;
-  p.six_bits.resize(kPcxPalette6Bytes);
-  for (std::size_t i = 0; i < kPcxPalette6Bytes; ++i) {
+  p.six_bits.resize(kPaletteBytes);
+  for (std::size_t i = 0; i < kPaletteBytes; ++i) {
     p.six_bits[i] = static_cast<std::uint8_t>((i * 7 + seed) % 64);
-  }
-  for (int i = 0; i < PAL_SIZE; ++i) {
-    const auto at = static_cast<std::size_t>(3 * i);
-    p.library[i].r = p.six_bits[at];
-    p.library[i].g = p.six_bits[at + 1];
-    p.library[i].b = p.six_bits[at + 2];
-    p.library[i].filler = 0;
+    p.colours[i] = pcx_channel_of(p.six_bits[i]);
   }
   return p;
 }
 
-Bytes library_bytes(BITMAP* bitmap, const TestPalette& palette) {
+Bytes own_bytes(const GlyphSheet* sheet, const TestPalette& palette) {
   OwnedBytes out;
-  EXPECT_TRUE(encode_sheet_pcx(bitmap, palette.library, out));
-  return Bytes(out.data.get(), out.data.get() + out.size);
-}
-
-Bytes own_bytes(const BITMAP* bitmap, const TestPalette& palette) {
-  OwnedBytes out;
-  EXPECT_TRUE(encode_pcx_picture(rows_of(bitmap), palette.six_bits.data(), out));
+  EXPECT_TRUE(encode_sheet_pcx(sheet, palette.colours, out));
   return Bytes(out.data.get(), out.data.get() + out.size);
 }
 
@@ -68,15 +52,16 @@ std::string first_difference(const Bytes& a, const Bytes& b) {
          " and " + std::to_string(b.size()) + " bytes";
 }
 
-void expect_library_bytes(BITMAP* bitmap, std::uint32_t seed = 0) {
+void expect_library_bytes(const GlyphSheet* sheet, std::uint32_t seed = 0) {
   const TestPalette palette = test_palette(seed);
-  const Bytes expected = library_bytes(bitmap, palette);
-  const Bytes actual = own_bytes(bitmap, palette);
-  EXPECT_TRUE(actual == expected) << bitmap->w << " x " << bitmap->h << ": difference "
+  const Bytes expected = library_pcx_bytes(sheet, palette.six_bits);
+  ASSERT_FALSE(expected.empty());
+  const Bytes actual = own_bytes(sheet, palette);
+  EXPECT_TRUE(actual == expected) << sheet->w << " x " << sheet->h << ": difference "
                                   << first_difference(actual, expected);
 }
 
-BitmapPtr sheet_of_font(const Bytes& file) {
+GlyphSheetPtr sheet_of_font(const Bytes& file) {
   const Dc6Image image = dc6_image_from_bytes(file.data(), file.size());
   std::int32_t cell_width = 0;
   std::int32_t cell_height = 0;
@@ -84,19 +69,19 @@ BitmapPtr sheet_of_font(const Bytes& file) {
   return dc6_font_to_sheet(image);
 }
 
-TEST(PcxWriter, WritesTheLibrarysBytesForEverySheetDrawnFromTheFontTable) {
+TEST(PcxEncoder, WritesTheLibrarysBytesForEverySheetDrawnFromTheFontTable) {
   int compared = 0;
   for (const Dc6FileCase& c : dc6_file_cases()) {
     if (c.answer != Dc6Answer::drawn || c.huge_sheet) continue;
     SCOPED_TRACE(c.name);
-    BitmapPtr sheet = sheet_of_font(c.file);
+    GlyphSheetPtr sheet = sheet_of_font(c.file);
     ASSERT_TRUE(sheet);
     expect_library_bytes(sheet.get(), static_cast<std::uint32_t>(compared++));
   }
   EXPECT_GT(compared, 10);
 }
 
-TEST(PcxWriter, WritesTheLibrarysBytesForEveryPictureOfIndicesInThePcxTable) {
+TEST(PcxEncoder, WritesTheLibrarysBytesForEveryPictureOfIndicesInThePcxTable) {
   int compared = 0;
   for (const PcxFileCase& c : pcx_file_cases()) {
     if (c.kind != PcxKind::indexed) continue;
@@ -108,25 +93,35 @@ TEST(PcxWriter, WritesTheLibrarysBytesForEveryPictureOfIndicesInThePcxTable) {
   EXPECT_GT(compared, 10);
 }
 
-TEST(PcxWriter, WritesTheLibrarysBytesForTheSample) {
+TEST(PcxEncoder, WritesTheLibrarysBytesForTheSampleAndTheEditorSheets) {
   const std::string samples = std::string(DEDEVUZ_SOURCE_DIR) + "/samples/";
-  BitmapPtr from_font = sheet_of_font(read_file(samples + "sample.dc6"));
+  GlyphSheetPtr from_font = sheet_of_font(read_file(samples + "sample.dc6"));
   ASSERT_TRUE(from_font);
   expect_library_bytes(from_font.get());
-  const Bytes sheet = read_file(samples + "sample_sheet.pcx");
-  PcxPicture picture = read_pcx_picture(sheet.data(), sheet.size());
-  ASSERT_TRUE(picture.indices);
-  expect_library_bytes(picture.indices.get());
+  std::vector<std::string> sheets = {samples + "sample_sheet.pcx"};
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(DEDEVUZ_SOURCE_DIR) +
+                                                               "/tests/editor_sheets")) {
+    if (entry.path().extension() == ".pcx") sheets.push_back(entry.path().string());
+  }
+  int compared = 0;
+  for (const std::string& name : sheets) {
+    SCOPED_TRACE(name);
+    const Bytes sheet = read_file(name);
+    PcxPicture picture = read_pcx_picture(sheet.data(), sheet.size());
+    if (!picture.indices) continue;  // a colour picture
+    expect_library_bytes(picture.indices.get(), static_cast<std::uint32_t>(compared++));
+  }
+  EXPECT_GT(compared, 20);
 }
 
-TEST(PcxWriter, WritesTheLibrarysBytesForRandomPicturesOfOddSizes) {
+TEST(PcxEncoder, WritesTheLibrarysBytesForRandomPicturesOfOddSizes) {
   const int sizes[][2] = {{1, 1},  {1, 7},   {2, 1},   {3, 5},    {17, 9},
                           {63, 2}, {127, 3}, {255, 4}, {1001, 3}, {4097, 1}};
   std::uint32_t seed = 1;
   for (const auto& size : sizes) {
     for (int background : {0, 60, 95}) {
       SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
-      BitmapPtr bitmap =
+      GlyphSheetPtr bitmap =
           make_bitmap(size[0], size[1], random_pixels(area(size[0], size[1]), seed, background));
       expect_library_bytes(bitmap.get(), seed++);
     }
@@ -135,7 +130,7 @@ TEST(PcxWriter, WritesTheLibrarysBytesForRandomPicturesOfOddSizes) {
 
 // Lines of runs about the longest a code holds (63), of values on each side of 0xC0, where
 // a single byte must be written as a run of one; and a line that ends inside a run.
-TEST(PcxWriter, WritesTheLibrarysBytesForRunsAboutTheLongestCode) {
+TEST(PcxEncoder, WritesTheLibrarysBytesForRunsAboutTheLongestCode) {
   for (int length : {1, 2, 62, 63, 64, 65, 126, 127, 128, 189}) {
     for (int value : {0x00, 0x3F, 0xBF, 0xC0, 0xC1, 0xFF}) {
       SCOPED_TRACE(std::to_string(length) + " of " + std::to_string(value));
@@ -143,9 +138,9 @@ TEST(PcxWriter, WritesTheLibrarysBytesForRunsAboutTheLongestCode) {
       const int width = length + 1;
       Bytes pixels(area(width, 2), static_cast<std::uint8_t>(value));
       pixels[static_cast<std::size_t>(width - 1)] = static_cast<std::uint8_t>(value ^ 1);
-      BitmapPtr bitmap = make_bitmap(width, 2, pixels);
+      GlyphSheetPtr bitmap = make_bitmap(width, 2, pixels);
       expect_library_bytes(bitmap.get());
-      BitmapPtr alone =
+      GlyphSheetPtr alone =
           make_bitmap(length, 1, Bytes(area(length, 1), static_cast<std::uint8_t>(value)));
       expect_library_bytes(alone.get());
     }
@@ -154,14 +149,18 @@ TEST(PcxWriter, WritesTheLibrarysBytesForRunsAboutTheLongestCode) {
   Bytes high;
   for (int v = 0xC0; v <= 0xFF; ++v) high.push_back(static_cast<std::uint8_t>(v));
   for (int v = 0xC0; v <= 0xFF; ++v) high.insert(high.end(), 2, static_cast<std::uint8_t>(v));
-  BitmapPtr bitmap = make_bitmap(static_cast<int>(high.size()), 1, high);
+  GlyphSheetPtr bitmap = make_bitmap(static_cast<int>(high.size()), 1, high);
   expect_library_bytes(bitmap.get());
 }
 
-// A part of a larger bitmap: its rows are not one after the other in memory.
-TEST(PcxWriter, WritesTheLibrarysBytesForASubBitmap) {
-  BitmapPtr whole = make_bitmap(48, 40, random_pixels(48 * 40, 7));
-  BitmapPtr part(create_sub_bitmap(whole.get(), 5, 3, 33, 16));
+// A part of a larger picture: its rows are not one after the other in memory.
+void release_nothing(void*) {}
+
+TEST(PcxEncoder, WritesTheLibrarysBytesForRowsApartInMemory) {
+  GlyphSheetPtr whole = make_bitmap(48, 40, random_pixels(48 * 40, 7));
+  std::vector<std::uint8_t*> rows;
+  for (int y = 3; y < 3 + 16; ++y) rows.push_back(whole->line[y] + 5);
+  GlyphSheetPtr part = adopt_glyph_rows(33, 16, rows.data(), whole.get(), release_nothing);
   ASSERT_TRUE(part);
   expect_library_bytes(part.get());
 }
@@ -180,54 +179,45 @@ bool take_block(void* target, const std::uint8_t* bytes, std::size_t size) {
   return true;
 }
 
-TEST(PcxWriter, StreamsInBlocksOfUpTo64KiBThatMakeTheWholePicture) {
+TEST(PcxEncoder, StreamsInBlocksOfUpTo64KiBThatMakeTheWholePicture) {
   // About 500 KiB of coded lines: glyph-like noise codes to about a byte a pixel.
-  BitmapPtr sheet = make_bitmap(1024, 512, glyph_sheet_pixels(64, 32, 3));
+  GlyphSheetPtr sheet = make_bitmap(1024, 512, glyph_sheet_pixels(64, 32, 3));
   const TestPalette palette = test_palette(5);
   Blocks blocks;
-  ASSERT_TRUE(
-      stream_pcx_picture(rows_of(sheet.get()), palette.six_bits.data(), take_block, &blocks));
+  ASSERT_TRUE(stream_sheet_pcx(sheet.get(), palette.colours, take_block, &blocks));
   ASSERT_GT(blocks.sizes.size(), 2u);
   for (std::size_t size : blocks.sizes) EXPECT_LE(size, kPcxWriterBlockSize);
   EXPECT_EQ(blocks.sizes.front(), kPcxWriterBlockSize);
-  EXPECT_TRUE(blocks.bytes == library_bytes(sheet.get(), palette));
+  EXPECT_TRUE(blocks.bytes == library_pcx_bytes(sheet.get(), palette.six_bits));
 }
 
-TEST(PcxWriter, StopsAtTheFirstBlockTheSinkRefuses) {
-  BitmapPtr sheet = make_bitmap(1024, 512, glyph_sheet_pixels(64, 32, 3));
+TEST(PcxEncoder, StopsAtTheFirstBlockTheSinkRefuses) {
+  GlyphSheetPtr sheet = make_bitmap(1024, 512, glyph_sheet_pixels(64, 32, 3));
   const TestPalette palette = test_palette(5);
   for (std::size_t refuse_after : {0u, 1u, 3u}) {
     Blocks blocks;
     blocks.refuse_after = refuse_after;
-    EXPECT_FALSE(
-        stream_pcx_picture(rows_of(sheet.get()), palette.six_bits.data(), take_block, &blocks));
+    EXPECT_FALSE(stream_sheet_pcx(sheet.get(), palette.colours, take_block, &blocks));
     EXPECT_EQ(blocks.sizes.size(), refuse_after);
   }
 }
 
-TEST(PcxWriter, RefusesSizesNoHeaderHolds) {
-  const Bytes palette(kPcxPalette6Bytes, 0);
-  const std::uint8_t line[1] = {0};
-  const auto one_line = [](const void* pixels, int) {
-    return static_cast<const std::uint8_t*>(pixels);
-  };
+TEST(PcxEncoder, RefusesSizesNoHeaderHolds) {
+  // Sheets made by hand, all rows the one row below: the writer refuses them before it reads a
+  // pixel.
+  std::uint8_t row[65536] = {};
   for (const auto& size : {std::pair<int, int>{0, 1}, {1, 0}, {65536, 1}, {1, 65536}, {-1, 1}}) {
+    GlyphSheet sheet;
+    sheet.w = size.first;
+    sheet.h = size.second;
+    const std::size_t rows = size.second > 0 ? static_cast<std::size_t>(size.second) : 1;
+    std::vector<std::uint8_t*> table(rows, row);
+    sheet.line = table.data();
     OwnedBytes out;
-    const PcxSheetRows sheet = {size.first, size.second, line, one_line};
-    EXPECT_FALSE(encode_pcx_picture(sheet, palette.data(), out))
+    EXPECT_FALSE(encode_sheet_pcx(&sheet, PaletteColours{}, out))
         << size.first << " x " << size.second;
     EXPECT_EQ(out.size, 0u);
   }
-}
-
-// The palette's bits above the sixth are dropped, so a palette read from 8-bit bytes cut
-// short still gives the colours it stands for.
-TEST(PcxWriter, IgnoresThePalettesBitsAboveTheSixth) {
-  BitmapPtr bitmap = make_bitmap(16, 16, random_pixels(256, 9));
-  const TestPalette palette = test_palette(11);
-  TestPalette high = palette;
-  for (std::uint8_t& v : high.six_bits) v = static_cast<std::uint8_t>(v | 0xC0);
-  EXPECT_TRUE(own_bytes(bitmap.get(), high) == library_bytes(bitmap.get(), palette));
 }
 
 }  // namespace
