@@ -8,9 +8,11 @@
 #      cache ${XDG_CACHE_HOME:-~/.cache}/dedevuz/web-libs-<recipe>/ (later runs, in this clone
 #      or a fresh one, find them there and fetch nothing; <recipe> is the start of the sha256
 #      of this script's recipe number, its way of building them and the compiler's version);
-#   3. builds the converter's module (dedevuz.js and dedevuz.wasm) and the site around it into
-#      build-web/site/: the page (web/), the module, the palette act1.dat and the licences.
-#      Two builds of one tree give the same bytes;
+#   3. builds the converter's module (dedevuz.js and dedevuz.wasm: the formats and the
+#      conversion of the command line, with web/'s C interface, through CMake with emscripten's
+#      toolchain, in build-web/module/cmake) and the site around it into build-web/site/: the
+#      page (web/), the module, the palette act1.dat and the licences. Two builds of one tree
+#      give the same bytes;
 #   4. with --test: the module under node against the command line (tests/web/module_test.mjs)
 #      and the page in headless Chromium (tests/web/page_test.mjs, puppeteer-core from npm
 #      as tests/web/package-lock.json locks it, driving Debian's /usr/bin/chromium);
@@ -50,15 +52,6 @@ done
 # built again.
 libs_recipe=1
 
-# The module's sources. STUB: web/stub_conversion.cpp stands in for the converter's run in
-# memory, which builds here once the formats no longer need the graphics library.
-module_sources="web/dedevuz_web.cpp web/stub_conversion.cpp pcx/pcx_writer.cpp
-driver/output_name.cpp files/path_names_posix.cpp"
-# What the page's script calls (web/dedevuz_web.h).
-module_exports="dedevuz_convert dedevuz_stdout_text dedevuz_stderr_text dedevuz_output_name
-dedevuz_output_bytes dedevuz_output_size dedevuz_sheet_width dedevuz_sheet_height
-dedevuz_sheet_pixels dedevuz_sheet_colours dedevuz_free dedevuz_malloc dedevuz_release
-dedevuz_version dedevuz_is_stub"
 # The page's own files, copied into the site as they are.
 page_files="index.html app.js converter.js style.css"
 
@@ -84,7 +77,7 @@ now() { date +%s; }
 
 install_packages() {
   set --
-  for p in emscripten bzip2 make; do
+  for p in emscripten bzip2 make cmake; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || set -- "$@" "$p"
   done
   # A node from elsewhere (one that is not Debian's package) does as well as Debian's.
@@ -209,33 +202,19 @@ build_libs() {
 
 # --- 3. the module and the site ------------------------------------------------------------
 
-program_version() {
-  sed -n 's/^project(dedevuz VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt"
-}
-
-# build_module [DIR]: the module in DIR (default: $build/module).
+# build_module [DIR]: the module in DIR (default: $build/module), configured and built there by
+# CMake (the sources and the exports are CMakeLists.txt's and web/CMakeLists.txt's).
 build_module() {
   work=${1:-$build/module}
   rm -rf "$work"
   mkdir -p "$work"
-  exports=''
-  for f in $module_exports; do exports="$exports${exports:+,}_$f"; done
-  set --
-  for f in $module_sources; do set -- "$@" "$top/$f"; done
-  version=$(program_version)
-  [ -n "$version" ] || die "no version in CMakeLists.txt's project()"
-  # ES module for the page and node alike; no file system (the messages and the output are
-  # kept in memory); memory grows up to what wasm32 allows, for sheets up to 2^28 pixels.
-  logged "$work/emcc.log" em++ -std=c++17 -O2 -fno-exceptions -fno-rtti \
-    -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Werror \
-    -ffile-prefix-map="$top"=. -ffile-prefix-map="$libs"=libs \
-    -DDEDEVUZ_VERSION="\"$version\"" -I"$top" -I"$libs/include" "$@" \
-    -L"$libs/lib" -lspng -lz \
-    -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createDedevuzModule \
-    -sENVIRONMENT=web,node -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB \
-    -sEXPORTED_FUNCTIONS="$exports" -sEXPORTED_RUNTIME_METHODS=[] \
-    -o "$work/dedevuz.js"
-  [ -f "$work/dedevuz.js" ] && [ -f "$work/dedevuz.wasm" ] || die "em++ wrote no module"
+  logged "$work/configure.log" emcmake cmake -S "$top" -B "$work/cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DDEDEVUZ_WERROR=ON -DDEDEVUZ_PNG_PREFIX="$libs"
+  logged "$work/build.log" cmake --build "$work/cmake" --parallel "$jobs"
+  for f in dedevuz.js dedevuz.wasm; do
+    [ -f "$work/cmake/web/$f" ] || die "the build wrote no $f"
+    cp "$work/cmake/web/$f" "$work/$f"
+  done
 }
 
 build_site() {

@@ -28,7 +28,7 @@ function currentPalette() {
 }
 
 function currentOptions() {
-  return $("by-colour").checked ? BY_COLOUR : 0;
+  return $("by-colour").checked && !$("by-colour").disabled ? BY_COLOUR : 0;
 }
 
 function describePalette() {
@@ -95,7 +95,7 @@ function showResult(file) {
 
   const downloads = view.querySelector(".downloads");
   downloads.replaceChildren();
-  if (result.status === 0 && result.sheet) {
+  if (result.status === 0 && result.sheet && state.converter.options & PNG) {
     // A font: its sheet as PCX (the command line's default) or as PNG (--png).
     downloads.append(
       downloadButton(`Download ${result.outputName}`, () => download(result.outputName, result.output)),
@@ -280,7 +280,11 @@ async function start() {
     setText($("load-state"), `The converter could not be loaded: ${error.message}`);
     return;
   }
-  $("stub-notice").hidden = !state.converter.isStub;
+  // An option this build's converter does not act on yet is shown, but cannot be chosen.
+  if (!(state.converter.options & BY_COLOUR)) {
+    $("by-colour").disabled = true;
+    $("by-colour-state").hidden = false;
+  }
   setText($("load-state"), `Converter ${state.converter.version} ready.`);
   document.body.dataset.ready = "true";
   $("file-input").disabled = false;

@@ -52,19 +52,22 @@ export async function loadConverter(createModule, wasmBinary) {
 
   return {
     version: text(module._dedevuz_version()),
-    isStub: module._dedevuz_is_stub() === 1,
+    // The options this build's conversion acts on (PNG, BY_COLOUR); the others change nothing.
+    options: module._dedevuz_options(),
 
     // name: the file's name; input: its bytes (Uint8Array); palette: { name, bytes } or null
     // for a palette file that cannot be opened; options: PNG | BY_COLOUR. A sheet of more
     // than maxSheetPixels pixels comes back sampled: every step-th pixel of every step-th
     // row, so that drawing it stays quick.
     convert(name, input, palette, options, maxSheetPixels = Infinity) {
-      const pointers = [put(encoder.encode(name)), put(input)];
+      // The input's block is the conversion's once handed over; the rest is released here.
+      const pointers = [put(encoder.encode(name))];
       if (palette) pointers.push(put(encoder.encode(palette.name)), put(palette.bytes));
       try {
+        const inputPointer = put(input);
         const status = module._dedevuz_convert(
-          pointers[0], pointers[1], input.length,
-          palette ? pointers[2] : 0, palette ? pointers[3] : 0, palette ? palette.bytes.length : 0,
+          pointers[0], inputPointer, input.length,
+          palette ? pointers[1] : 0, palette ? pointers[2] : 0, palette ? palette.bytes.length : 0,
           options);
         const width = module._dedevuz_sheet_width();
         const height = module._dedevuz_sheet_height();

@@ -7,37 +7,37 @@
 #include <cstdint>
 #include <string>
 
+#include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
+#include "driver/conversion.h"
+#include "pcx/pcx_palette.h"
 
 struct WebInput {
-  std::string name;  // the file's name, which chooses the direction and the output's name
-  const std::uint8_t* bytes = nullptr;
-  std::size_t size = 0;
-  std::string palette_name;               // as messages quote it
+  std::string name;          // the file's name, which chooses the direction and the output's name
+  OwnedBytes file;           // its bytes, handed to the conversion, which drops them once read
+  std::string palette_name;  // as messages quote it
   const std::uint8_t* palette = nullptr;  // null: the palette file cannot be opened
   std::size_t palette_size = 0;
-  bool png = false;
-  bool by_colour = false;
+  ConversionOptions options;
 };
 
 struct WebResult {
   int status = 1;
-  std::string out;  // the texts of stdout.txt and stderr.txt
-  std::string err;
+  Messages messages;        // the texts of stdout.txt and stderr.txt
   std::string output_name;  // empty when no output was made
   OwnedBytes output;
-  // The sheet of a font-to-sheet conversion, indices row by row, and its 256 colours as red,
-  // green and blue; 0 x 0 otherwise.
-  int sheet_width = 0;
-  int sheet_height = 0;
-  OwnedBytes sheet_pixels;
-  std::uint8_t sheet_colours[768] = {};
+  // The sheet of a font-to-sheet conversion (its rows one after another), and the colours its
+  // picture gives each index as red, green and blue; null otherwise.
+  GlyphSheetPtr sheet;
+  PaletteColours sheet_colours{};
 };
 
-// Runs the conversion of `input` into `result`, which starts out empty.
-void convert_for_web(const WebInput& input, WebResult& result);
+// Runs the conversion of `input` (the run of the command line's convert(), over memory) into
+// `result`, which starts out empty.
+void convert_for_web(WebInput& input, WebResult& result);
 
-// 1 when convert_for_web is the placeholder of stub_conversion.cpp.
-extern const int kWebConversionIsStub;
+// The options of ConversionOptions that the conversion acts on in this build, as dedevuz_web.h's
+// DEDEVUZ_PNG and DEDEVUZ_BY_COLOUR: the page offers only those.
+extern const int kWebOptionsActedOn;
 
 #endif  // DEDEVUZ_WEB_WEB_CONVERSION_H

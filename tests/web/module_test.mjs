@@ -1,18 +1,23 @@
 // The converter's WebAssembly module under node against the command-line program: every file
-// of the DC6 and PCX case tables (fuzz/corpus/dc6, fuzz/corpus/pcx), the editor sheets and
-// the sample, run both ways, must give the same status, messages, output name and bytes.
+// of the DC6 and PCX case tables (fuzz/corpus/dc6, fuzz/corpus/pcx), the editor sheets (PCX
+// and PNG) and the sample, run both ways, must give the same status, messages, output name and
+// bytes; so must the options the module's conversion acts on (dedevuz_options), each against
+// the command line's word for it.
 //
 //   node tests/web/module_test.mjs SITE PROGRAM SOURCE_DIR
 //
 // SITE is the built site (build-web/site), PROGRAM the command-line program with act1.dat
-// beside it. While the module's conversion is the placeholder (dedevuz_is_stub), only what it
-// does for real is compared: the output's name of each font, and the coding of its sheet.
+// beside it.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
+
+const PNG = 1; // converter.js's options, and the command line's words for them
+const BY_COLOUR = 2;
+const optionWords = (options) => [...(options & PNG ? ["--png"] : []), ...(options & BY_COLOUR ? ["--by-colour"] : [])];
 
 const [site, program, top] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!site || !program || !top) {
@@ -34,12 +39,15 @@ const fontCases = [
   ["fonté.dc6", sample],
   ...tableFiles(path.join(top, "fuzz/corpus/dc6"), ".dc6"),
 ];
+const editorSheets = (directory, extension) => fs.readdirSync(path.join(top, directory))
+  .filter((f) => f.endsWith(extension)).sort()
+  .map((f) => [f, fs.readFileSync(path.join(top, directory, f))]);
 const sheetCases = [
   ["sample_sheet.pcx", fs.readFileSync(path.join(top, "samples/sample_sheet.pcx"))],
   ["SHEET.PCX", fs.readFileSync(path.join(top, "samples/sample_sheet.pcx"))],
   ...tableFiles(path.join(top, "fuzz/corpus/pcx"), ".pcx"),
-  ...fs.readdirSync(path.join(top, "tests/editor_sheets")).filter((f) => f.endsWith(".pcx")).sort()
-    .map((f) => [f, fs.readFileSync(path.join(top, "tests/editor_sheets", f))]),
+  ...editorSheets("tests/editor_sheets", ".pcx"),
+  ...editorSheets("tests/editor_sheets/png", ".png"),
 ];
 
 const palette = { name: "act1.dat", bytes: fs.readFileSync(path.join(site, "act1.dat")) };
@@ -86,14 +94,9 @@ function sameBytes(a, b) {
   return a.length === b.length && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
 }
 
-function compareWithProgram(name, bytes) {
-  const expected = runProgram(name, bytes);
-  const actual = converter.convert(name, bytes, palette, 0);
-  if (converter.isStub) {
-    // The placeholder reads no file: only a font's output name is the real rule's.
-    if (expected.outputName && actual.outputName) assert.equal(actual.outputName, expected.outputName, name);
-    return expected.outputName && actual.outputName ? 1 : 0;
-  }
+function compareWithProgram(name, bytes, options = 0) {
+  const expected = runProgram(name, bytes, optionWords(options));
+  const actual = converter.convert(name, bytes, palette, options);
   assert.equal(actual.status, expected.status, `${name}: status`);
   assert.equal(actual.stdout, expected.stdout, `${name}: stdout.txt`);
   assert.equal(actual.stderr, expected.stderr, `${name}: stderr.txt`);
@@ -103,30 +106,34 @@ function compareWithProgram(name, bytes) {
 }
 
 test("every font gives what the command line gives", () => {
-  let compared = 0;
-  for (const [name, bytes] of fontCases) compared += compareWithProgram(name, bytes);
-  assert.ok(compared >= 5, `only ${compared} fonts compared`);
+  for (const [name, bytes] of fontCases) compareWithProgram(name, bytes);
+  assert.ok(fontCases.length > 50, `only ${fontCases.length} fonts compared`);
 });
 
-test("every sheet gives what the command line gives", (t) => {
-  let compared = 0;
-  for (const [name, bytes] of sheetCases) compared += compareWithProgram(name, bytes);
-  if (converter.isStub) t.diagnostic("the placeholder conversion makes no font: nothing to compare");
-  else assert.ok(compared > 100, `only ${compared} sheets compared`);
+test("every sheet gives what the command line gives", () => {
+  for (const [name, bytes] of sheetCases) compareWithProgram(name, bytes);
+  assert.ok(sheetCases.length > 200, `only ${sheetCases.length} sheets compared`);
 });
 
+// Each option the conversion acts on, against the command line given its word; the others are
+// the command line's to show first.
 test("a font's PNG sheet is the command line's --png sheet", (t) => {
-  const result = converter.convert("sample.dc6", sample, palette, 1);
-  assert.equal(result.status, 0, result.stdout + result.stderr);
-  assert.equal(result.outputName, "sample.png");
-  assert.deepEqual([...result.output.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  if (converter.isStub) {
-    t.diagnostic("the command line's --png is not compared while the conversion is the placeholder");
+  if (!(converter.options & PNG)) {
+    t.skip("this build's conversion does not act on --png yet");
     return;
   }
-  const expected = runProgram("sample.dc6", sample, ["--png"]);
-  assert.equal(result.stdout, expected.stdout);
-  assert.ok(sameBytes(result.output, expected.output), "the PNG's bytes differ");
+  for (const [name, bytes] of fontCases) compareWithProgram(name, bytes, PNG);
+  const result = converter.convert("sample.dc6", sample, palette, PNG);
+  assert.equal(result.outputName, "sample.png");
+  assert.deepEqual([...result.output.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+});
+
+test("every sheet read by its colours gives what the command line's --by-colour gives", (t) => {
+  if (!(converter.options & BY_COLOUR)) {
+    t.skip("this build's conversion does not act on --by-colour yet");
+    return;
+  }
+  for (const [name, bytes] of sheetCases) compareWithProgram(name, bytes, BY_COLOUR);
 });
 
 test("a font's sheet is handed over as drawn, and its PCX is that sheet", () => {

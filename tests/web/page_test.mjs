@@ -1,8 +1,9 @@
 // The page in headless Chromium, served from 127.0.0.1: it loads with no request but for its
 // own files, takes a dropped font and a picked sheet, shows the converter's messages, draws
-// the sheet, and its downloads are the converter's bytes under the converter's names (the
-// module under node gives what to expect; tests/web/module_test.mjs holds the module to the
-// command line). One screenshot is kept for a person to look at.
+// the sheet (a screenshot of it holds the sample sheet's picture, pixel for pixel), and its
+// downloads are the converter's bytes under the converter's names (the module under node gives
+// what to expect; tests/web/module_test.mjs holds the module to the command line). Screenshots
+// of the whole page are kept for a person to look at.
 //
 //   node tests/web/page_test.mjs SITE PROGRAM SOURCE_DIR OUT_DIR
 //
@@ -15,6 +16,7 @@ import http from "node:http";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { after, before, test } from "node:test";
+import zlib from "node:zlib";
 
 const [site, , top, out] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!site || !top || !out) {
@@ -52,6 +54,80 @@ const downloads = new Map(); // guid -> { name, state }
 const sample = fs.readFileSync(path.join(top, "samples/sample.dc6"));
 const sheet = fs.readFileSync(path.join(top, "samples/sample_sheet.pcx"));
 let palette;
+const PNG = 1; // converter.js's options
+const BY_COLOUR = 2;
+
+// The picture of an 8-bit PCX file of one plane, run-length coded, with its 256 colours after
+// the data (the sample sheet's form), read the plain way: { width, height, pixels, colours }.
+function readPcx(file) {
+  const width = file.readUInt16LE(8) - file.readUInt16LE(4) + 1;
+  const height = file.readUInt16LE(10) - file.readUInt16LE(6) + 1;
+  const bytesPerLine = file.readUInt16LE(66);
+  assert.equal(file[3], 8);
+  assert.equal(file[65], 1);
+  const pixels = new Uint8Array(width * height);
+  let at = 128;
+  for (let y = 0; y < height; y += 1) {
+    for (let x = 0; x < bytesPerLine;) {
+      let count = 1;
+      let value = file[at++];
+      if ((value & 0xc0) === 0xc0) {
+        count = value & 0x3f;
+        value = file[at++];
+      }
+      for (; count > 0; count -= 1, x += 1) if (x < width) pixels[y * width + x] = value;
+    }
+  }
+  assert.equal(file[file.length - 769], 0x0c);
+  return { width, height, pixels, colours: file.subarray(file.length - 768) };
+}
+
+// The RGB of every pixel of a PNG screenshot (8 bits a sample, RGB or RGBA, not interlaced).
+function readScreenshot(png) {
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, "a screenshot of 8 bits a sample");
+      assert.equal(body[12], 0, "a screenshot not interlaced");
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels, `a screenshot of colour type ${body[9]}`);
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rgb = new Uint8Array(width * height * 3);
+  let previous = new Uint8Array(stride);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    const line = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i += 1) {
+      const left = i >= channels ? line[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
+      const p = left + up - upLeft;
+      const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
+      const paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      const add = [0, left, up, (left + up) >> 1, paeth][filter];
+      line[i] = (line[i] + add) & 0xff;
+    }
+    for (let x = 0; x < width; x += 1) {
+      for (let c = 0; c < 3; c += 1) rgb[(y * width + x) * 3 + c] = line[x * channels + c];
+    }
+    previous = line;
+  }
+  return { width, height, rgb };
+}
 
 function chromium() {
   if (process.env.DEDEVUZ_CHROMIUM) return process.env.DEDEVUZ_CHROMIUM;
@@ -87,7 +163,7 @@ before(async () => {
   // only without its sandbox.
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--force-device-scale-factor=1"];
+                "--force-device-scale-factor=1", "--force-color-profile=srgb"];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   browser = await puppeteer.launch({
     executablePath: chromium(),
@@ -208,35 +284,42 @@ test("a dropped font shows the converter's messages and offers its sheet as PCX 
   const pcx = await downloadFrom("sample.dc6", `Download ${expected.outputName}`);
   assert.equal(pcx.name, expected.outputName);
   assert.ok(pcx.bytes.equals(Buffer.from(expected.output)), "the PCX download's bytes differ");
-  const expectedPng = converter.convert("sample.dc6", sample, palette, 1);
+  if (!(converter.options & PNG)) {
+    assert.deepEqual(shown.buttons, [`Download ${expected.outputName}`]); // no PNG to offer yet
+    return;
+  }
+  const expectedPng = converter.convert("sample.dc6", sample, palette, PNG);
   const png = await downloadFrom("sample.dc6", "Download as PNG");
   assert.equal(png.name, expectedPng.outputName);
   assert.ok(png.bytes.equals(Buffer.from(expectedPng.output)), "the PNG download's bytes differ");
 });
 
 test("the sheet is drawn pixel for pixel, with the character code of the cell under the pointer", async () => {
-  const { sheet: expected } = converter.convert("sample.dc6", sample, palette, 0);
+  // The font is the sample sheet's, made into a font: the screen must show that picture, in
+  // the colours of its palette (act1.dat's, as the converter gives them).
+  const expected = readPcx(sheet);
   const canvas = await page.$(".result .sheet-canvas");
   await page.mouse.move(0, 0); // no cell outlined
-  // Every pixel of the sheet at the middle of the square it is drawn as.
-  const mismatches = await page.evaluate((width, height, pixels, colours) => {
-    const element = document.querySelector(".result .sheet-canvas");
-    const data = element.getContext("2d").getImageData(0, 0, element.width, element.height).data;
-    const scale = element.width / width;
-    let wrong = 0;
-    for (let y = 0; y < height; y += 1) {
-      for (let x = 0; x < width; x += 1) {
-        const at = (Math.floor((y + 0.5) * scale) * element.width + Math.floor((x + 0.5) * scale)) * 4;
-        const index = pixels[y * width + x];
-        for (let c = 0; c < 3; c += 1) if (data[at + c] !== colours[3 * index + c]) wrong += 1;
+  await canvas.scrollIntoView();
+  const screenshot = Buffer.from(await canvas.screenshot({ type: "png" }));
+  fs.writeFileSync(path.join(out, "sheet.png"), screenshot);
+  const shot = readScreenshot(screenshot);
+  assert.equal(shot.width % expected.width, 0, `the sheet is drawn ${shot.width} pixels wide`);
+  const scale = shot.width / expected.width;
+  assert.equal(shot.height, expected.height * scale, "the sheet is drawn out of proportion");
+  // Every pixel of the sheet, over the whole square it is drawn as.
+  let wrong = 0;
+  for (let y = 0; y < shot.height; y += 1) {
+    for (let x = 0; x < shot.width; x += 1) {
+      const index = expected.pixels[Math.floor(y / scale) * expected.width + Math.floor(x / scale)];
+      for (let c = 0; c < 3; c += 1) {
+        if (shot.rgb[(y * shot.width + x) * 3 + c] !== expected.colours[3 * index + c]) wrong += 1;
       }
     }
-    return wrong;
-  }, expected.width, expected.height, [...expected.pixels], [...expected.colours]);
-  assert.equal(mismatches, 0, "pixels of the drawn sheet differ from the converter's sheet");
+  }
+  assert.equal(wrong, 0, "the screenshot of the sheet is not the sample sheet's picture");
 
   // The pointer over cell 1 of row 4: character 65.
-  await canvas.scrollIntoView();
   const box = await canvas.boundingBox();
   await page.mouse.move(box.x + (box.width / 16) * 1.5, box.y + (box.height / 16) * 4.5);
   assert.match((await resultOf("sample.dc6")).readout, /character 65 \(0x41\) “A”/);
@@ -267,8 +350,12 @@ test("a picked sheet shows the converter's messages, and --by-colour is passed o
     assert.deepEqual(shown.buttons, []);
   }
 
+  if (!(converter.options & BY_COLOUR)) {
+    assert.equal(await page.$eval("#by-colour", (box) => box.disabled), true, "--by-colour offered");
+    return;
+  }
   await page.click("#by-colour");
-  const byColour = converter.convert("sample_sheet.pcx", sheet, palette, 2);
+  const byColour = converter.convert("sample_sheet.pcx", sheet, palette, BY_COLOUR);
   shown = await resultOf("sample_sheet.pcx");
   assert.equal(shown.messages, byColour.stdout + byColour.stderr);
   await page.click("#by-colour");
