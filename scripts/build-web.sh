@@ -94,8 +94,11 @@ install_packages() {
   sudo=''
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   say "installing: $*"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "$@"
+  # A mirror that stops answering fails the download after a minute (three tries) rather than
+  # holding the run.
+  $sudo apt-get update -q -o Acquire::http::Timeout=60 -o Acquire::Retries=3
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+    -o Acquire::http::Timeout=60 -o Acquire::Retries=3 "$@"
 }
 
 # Debian's emscripten comes with its libraries prebuilt in a frozen cache under
@@ -263,7 +266,8 @@ run_tests() {
     mkdir -p "$modules"
     cp "$tests/package.json" "$tests/package-lock.json" "$modules/"
     say "installing puppeteer-core from the npm registry (log in $build/npm.log)"
-    logged "$build/npm.log" sh -c 'cd "$1" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts' sh "$modules"
+    # Bounded: a registry that stops answering ends the install within 10 minutes.
+    logged "$build/npm.log" timeout 600 sh -c 'cd "$1" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --fetch-timeout=60000 --fetch-retries=2' sh "$modules"
   fi
   # A second build of the module, to the same bytes.
   build_module "$build/module-again"

@@ -15,6 +15,8 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
+import { loadSiteConverter } from "./site_module.mjs";
+
 const PNG = 1; // converter.js's options, and the command line's words for them
 const BY_COLOUR = 2;
 const optionWords = (options) => [...(options & PNG ? ["--png"] : []), ...(options & BY_COLOUR ? ["--by-colour"] : [])];
@@ -24,6 +26,13 @@ if (!site || !program || !top) {
   console.error("usage: node tests/web/module_test.mjs SITE PROGRAM SOURCE_DIR");
   process.exit(2);
 }
+
+// The whole test is bounded: a run that hangs ends it.
+const deadline = setTimeout(() => {
+  console.error("module test: still running after 300 s; stopped");
+  process.exit(1);
+}, 300_000);
+deadline.unref();
 
 // The cases: [name the file is given, its bytes].
 function tableFiles(directory, extension) {
@@ -55,12 +64,7 @@ let converter;
 let scratch;
 
 before(async () => {
-  // The module is an ES module that finds its directory through __dirname, which an ES module
-  // under node lacks; the wasm is handed over as bytes.
-  globalThis.__dirname = site;
-  const { default: createModule } = await import(path.join(site, "dedevuz.js"));
-  const { loadConverter } = await import(path.join(site, "converter.js"));
-  converter = await loadConverter(createModule, fs.readFileSync(path.join(site, "dedevuz.wasm")));
+  converter = await loadSiteConverter(site);
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), "dedevuz-web-"));
   assert.deepEqual(fs.readFileSync(path.join(path.dirname(program), "act1.dat")), palette.bytes,
                    "the program's act1.dat is the site's");
@@ -75,7 +79,7 @@ function runProgram(name, bytes, options = []) {
   const dir = path.join(scratch, String(runs++));
   fs.mkdirSync(dir);
   fs.writeFileSync(path.join(dir, name), bytes);
-  const run = spawnSync(program, [...options, name], { cwd: dir, timeout: 120_000 });
+  const run = spawnSync(program, [...options, name], { cwd: dir, timeout: 60_000 });
   assert.equal(run.error, undefined, `${program} ${name}: ${run.error}`);
   const made = fs.readdirSync(dir).filter((f) => ![name, "stdout.txt", "stderr.txt"].includes(f));
   assert.ok(made.length <= 1, `${name}: the program made ${made.join(", ")}`);

@@ -18,6 +18,8 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import zlib from "node:zlib";
 
+import { loadSiteConverter } from "./site_module.mjs";
+
 const [site, , top, out] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!site || !top || !out) {
   console.error("usage: node tests/web/page_test.mjs SITE PROGRAM SOURCE_DIR OUT_DIR");
@@ -139,10 +141,7 @@ before(async () => {
   fs.mkdirSync(path.join(out, "downloads"), { recursive: true });
   palette = { name: "act1.dat", bytes: fs.readFileSync(path.join(site, "act1.dat")) };
 
-  globalThis.__dirname = site;
-  const { default: createModule } = await import(path.join(site, "dedevuz.js"));
-  const { loadConverter } = await import(path.join(site, "converter.js"));
-  converter = await loadConverter(createModule, fs.readFileSync(path.join(site, "dedevuz.wasm")));
+  converter = await loadSiteConverter(site);
 
   // The site's files and nothing else, on the loopback address.
   server = http.createServer((request, response) => {
