@@ -225,6 +225,7 @@ build_site() {
   mkdir -p "$site.partial"
   for f in $page_files; do cp "$top/web/$f" "$site.partial/$f"; done
   cp "$build/module/dedevuz.js" "$build/module/dedevuz.wasm" "$site.partial/"
+  chmod 644 "$site.partial/dedevuz.wasm"  # the linker marks it executable, as a program
   cp "$top/data/act1.dat" "$site.partial/act1.dat"
   {
     printf 'The page and the converter compiled into dedevuz.wasm:\n\n'

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <utility>
 
-#include "web/dedevuz_web.h"
-
 // --png and --by-colour are ConversionOptions' already, but the runs do not act on them yet:
-// each bit goes here once they do (the module test then compares them with the command line).
+// each one's bit (DEDEVUZ_PNG, DEDEVUZ_BY_COLOUR of dedevuz_web.h) goes here once they do, and
+// the page then offers it and the module test compares it with the command line.
 const int kWebOptionsActedOn = 0;
 
 namespace {
