@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/glyph_sheet.h"
+#include "pcx/pcx_library.h"
 #include "system/interruption.h"
 #include "system/message_files.h"
 #include "system/output_file.h"

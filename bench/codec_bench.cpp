@@ -15,13 +15,14 @@
 #include "pcx/pcx_check.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
+#include "pcx/pcx_library.h"
 
 namespace {
 
 struct Fixture {
   GlyphSheetPtr sheet;
   Dc6Image font;
-  OwnedBytes pcx;  // the sheet as the library writes it
+  OwnedBytes pcx;  // the sheet as a PCX picture
 };
 
 // One sheet and its font per cell size, made on first use and kept for the whole run.
@@ -31,8 +32,7 @@ const Fixture& fixture_for(std::int32_t cell_width, std::int32_t cell_height) {
   if (!f.sheet) {
     f.sheet = make_glyph_like_sheet(cell_width, cell_height, 0x5eed1234u);
     f.font = build_dc6_font(f.sheet.get(), cell_width, cell_height);
-    PALETTE palette = {};
-    encode_sheet_pcx(f.sheet.get(), palette, f.pcx);
+    encode_sheet_pcx(f.sheet.get(), PaletteColours{}, f.pcx);
   }
   return f;
 }
@@ -109,7 +109,7 @@ void BM_DecodeDc6Frames(benchmark::State& state) {
   const auto w = static_cast<std::int32_t>(state.range(0));
   const auto h = static_cast<std::int32_t>(state.range(1));
   const Fixture& f = fixture_for(w, h);
-  GlyphSheetPtr sheet(create_bitmap_ex(8, w * kSheetCells, h * kSheetCells));
+  GlyphSheetPtr sheet = create_glyph_sheet(w * kSheetCells, h * kSheetCells);
   const std::uint8_t* bytes = f.font.bytes.data.get();
   for (auto _ : state) {
     for (std::size_t i = 0; i < kDc6FrameCount; ++i) {
@@ -126,15 +126,15 @@ void BM_DecodeDc6Frames(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * sheet_pixels(f.sheet.get()));
 }
 
-// The PCX side of a run, for comparison: the library's writer and reader over memory (they
-// move every pixel through a call), and the header check.
+// The PCX side of a run, for comparison: the writer, the reader over memory (the graphics
+// library's, which moves every byte through a call), and the header check.
 void BM_EncodeSheetPcx(benchmark::State& state) {
   const Fixture& f = fixture_for(static_cast<std::int32_t>(state.range(0)),
                                  static_cast<std::int32_t>(state.range(1)));
-  PALETTE palette = {};
+  const PaletteColours colours{};
   for (auto _ : state) {
     OwnedBytes out;
-    if (!encode_sheet_pcx(f.sheet.get(), palette, out)) {
+    if (!encode_sheet_pcx(f.sheet.get(), colours, out)) {
       state.SkipWithError("encode_sheet_pcx failed");
       break;
     }

@@ -46,9 +46,8 @@ GlyphSheetPtr make_glyph_like_sheet(std::int32_t cell_width, std::int32_t cell_h
                                     std::int32_t glyph_height) {
   const std::int32_t box_width = glyph_width < cell_width ? glyph_width : cell_width;
   const std::int32_t box_height = glyph_height < cell_height ? glyph_height : cell_height;
-  GlyphSheetPtr sheet(create_bitmap_ex(8, cell_width * kSheetCells, cell_height * kSheetCells));
+  GlyphSheetPtr sheet = create_glyph_sheet(cell_width * kSheetCells, cell_height * kSheetCells);
   if (!sheet) return nullptr;
-  clear_bitmap(sheet.get());
   Random random{seed == 0 ? 1u : seed};
   for (std::int32_t cy = 0; cy < kSheetCells; ++cy) {
     for (std::int32_t cx = 0; cx < kSheetCells; ++cx) {

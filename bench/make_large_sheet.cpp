@@ -9,6 +9,7 @@
 #include "common/glyph_sheet.h"
 #include "driver/command_line_run.h"
 #include "driver/run_steps.h"
+#include "pcx/pcx_library.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5 && argc != 7) {
@@ -29,15 +30,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make a %d x %d sheet\n", cell_width * 16, cell_height * 16);
     return 1;
   }
-  PALETTE palette;
-  for (int i = 0; i < PAL_SIZE; ++i) {
-    const auto level = static_cast<unsigned char>(i >> 2);
-    palette[i].r = palette[i].g = palette[i].b = level;
-    palette[i].filler = 0;
+  // A grey ramp, as the PCX writer of the graphics library would have widened it from six bits.
+  PaletteColours colours{};
+  for (std::size_t i = 0; i < kPaletteBytes; ++i) {
+    colours[i] = pcx_channel_of(static_cast<unsigned>(i / 3 >> 2));
   }
   FileSystemPlace place;
   ConversionIo io = file_system_io(place);
-  if (!write_sheet(io, argv[1], sheet.get(), palette)) {
+  if (!write_sheet(io, argv[1], sheet.get(), colours)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }

@@ -18,7 +18,9 @@ option(DEDEVUZ_HARDENING "Build with the hardening flags Debian uses" ON)
 set(dedevuz_given_flags
     "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS} ${DEDEVUZ_CPPFLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
 
-if(DEDEVUZ_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+# None of it applies to WebAssembly (the web page's module), whose memory and stack the engine
+# that runs it keeps apart and bounds.
+if(DEDEVUZ_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT EMSCRIPTEN)
   if(NOT dedevuz_given_flags MATCHES "-f(no-)?stack-protector")
     add_compile_options(-fstack-protector-strong)
   endif()

@@ -1,23 +1,27 @@
-// A glyph sheet is an 8-bit bitmap cut into 16 rows of 16 equal cells, read left to right and
+// A glyph sheet is an 8-bit picture cut into 16 rows of 16 equal cells, read left to right and
 // top to bottom: cell c holds the glyph of character code c. Pixel value 0 is background.
 #ifndef DEDEVUZ_COMMON_GLYPH_SHEET_H
 #define DEDEVUZ_COMMON_GLYPH_SHEET_H
-
-#include <allegro.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-// The graphics library's bitmap: also the pictures of indices that a sheet is read into.
-using GlyphSheet = BITMAP;
+#include "common/owned_bytes.h"
 
-struct GlyphSheetDeleter {
-  void operator()(GlyphSheet* sheet) const {
-    if (sheet != nullptr) destroy_bitmap(sheet);
-  }
+// An 8-bit picture of palette indices, one byte a pixel: a sheet, or any picture a sheet is
+// read into. Pixel (x, y) is line[y][x].
+struct GlyphSheet {
+  int w = 0;
+  int h = 0;
+  std::uint8_t** line = nullptr;  // h row pointers, into `pixels`
+  // What the sheet owns: the table `line` points at, and the block the rows lie in with the way
+  // to give it back (std::free for the sheets of create_glyph_sheet, whose rows follow one
+  // another: line[y] is line[0] + y * w).
+  std::unique_ptr<std::uint8_t*[], FreeDeleter> row_table;
+  std::unique_ptr<void, void (*)(void*)> pixels{nullptr, std::free};
 };
-using GlyphSheetPtr = std::unique_ptr<GlyphSheet, GlyphSheetDeleter>;
+using GlyphSheetPtr = std::unique_ptr<GlyphSheet>;
 
 // A palette: 256 colours of three bytes, as the palette file and a PCX picture hold them.
 constexpr int kPaletteColours = 256;
@@ -38,13 +42,20 @@ inline bool sheet_size_fits(std::int64_t cell_width, std::int64_t cell_height) {
   return w <= kMaxSheetSide && h <= kMaxSheetSide && w * h <= kMaxSheetPixels;
 }
 
+// A new picture of width x height pixels, every one 0. Null when a side lies outside 1 to
+// kMaxSheetSide, when it would have more than kMaxSheetPixels pixels, or when there is no
+// memory for it.
+GlyphSheetPtr create_glyph_sheet(int width, int height);
+
+// A picture of width x height pixels over rows that lie in `block`, which `release` gives
+// back with the picture: line[y] is rows[y]. Null, with the block given back, when there is no
+// memory for the row pointers.
+GlyphSheetPtr adopt_glyph_rows(int width, int height, std::uint8_t* const* rows, void* block,
+                               void (*release)(void*));
+
 // Stores the picture's width / 16 and height / 16 in the outputs and answers whether both
 // sides are multiples of 16.
 bool check_sheet_font(const GlyphSheet* picture, std::int32_t& cell_width,
                       std::int32_t& cell_height);
-
-// Starts the graphics library with its display-less system driver (no window, no console, no
-// X server needed) and sets the pixel depth to 8. False when the library cannot start.
-bool start_graphics_library();
 
 #endif  // DEDEVUZ_COMMON_GLYPH_SHEET_H

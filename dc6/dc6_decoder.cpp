@@ -5,7 +5,7 @@
 namespace {
 
 // Puts `count` pixels from `pixels` on row y of the sheet from column x on; those that fall
-// outside the sheet are dropped, as the library's putpixel drops them.
+// outside the sheet are dropped.
 void draw_literal(GlyphSheet* sheet, std::int64_t x, std::int64_t y, const std::uint8_t* pixels,
                   std::int64_t count) {
   if (y < 0 || y >= sheet->h) return;
@@ -48,9 +48,8 @@ GlyphSheetPtr dc6_font_to_sheet(const Dc6Image& image) {
     const Dc6FrameHeader frame = read_dc6_frame_header(frame_start);
     if (i == 0) {
       if (!sheet_size_fits(frame.width, frame.height)) return nullptr;
-      sheet.reset(create_bitmap(frame.width * kSheetCells, frame.height * kSheetCells));
+      sheet = create_glyph_sheet(frame.width * kSheetCells, frame.height * kSheetCells);
       if (!sheet) return nullptr;
-      clear_bitmap(sheet.get());
     }
     const auto column = static_cast<std::int32_t>(i % kSheetCells);
     const auto row = static_cast<std::int32_t>(i / kSheetCells);

@@ -10,7 +10,6 @@
 // Draws the 256 frames of a font that has passed check_dc6_font onto a new sheet of 16 x 16
 // cells of frame 0's size, every pixel 0 before drawing; frame i goes into cell i. Null when
 // the sheet cannot be held (see sheet_size_fits; then nothing is allocated) or created.
-// The pixel depth must be 8.
 GlyphSheetPtr dc6_font_to_sheet(const Dc6Image& image);
 
 // Draws one run stream from (cell_left_x, cell_bottom_y) upward, by the length rule. Nothing

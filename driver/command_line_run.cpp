@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "common/glyph_sheet.h"
 #include "driver/command_options.h"
 #include "driver/console_report.h"
 #include "driver/messages.h"
+#include "pcx/pcx_library.h"
 #include "system/console.h"
 #include "system/executable_path.h"
 #include "system/file_identity.h"

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
+#include "pcx/pcx_palette.h"
 #include "system/whole_file.h"
 
 // What a run says: the text of stdout.txt and of stderr.txt.
@@ -75,6 +77,9 @@ struct ConversionIo {
   std::function<bool(const std::string& output_name)> open_output;
   std::function<bool(const std::uint8_t* bytes, std::size_t size)> write_output;
   std::function<CommitResult()> commit_output;
+  // Optional: takes a font's sheet, as drawn, with the colours its picture gives each index,
+  // once the sheet has been written (a front end that shows it). The command line has none.
+  std::function<void(GlyphSheetPtr sheet, const PaletteColours& colours)> show_sheet;
 };
 
 // Choices beyond the input's name: the command line's options.
@@ -96,7 +101,7 @@ inline std::string palette_label(const ConversionOptions& options) {
 // font's width table, where one goes with it, is carried along as a text beside the sheet,
 // and back (driver/width_tables.h). Answers the exit status: 0 when the output (and the table
 // or text, where there is one) is written, 1 otherwise. The graphics library has been started
-// (start_graphics_library).
+// (pcx/pcx_library.h).
 int convert(const std::string& input_name, const ConversionOptions& options, ConversionIo& io,
             Messages& messages);
 

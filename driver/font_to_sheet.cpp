@@ -1,4 +1,6 @@
 // The DC6 font to PCX glyph sheet run.
+#include <utility>
+
 #include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "driver/messages.h"
@@ -9,9 +11,9 @@
 
 int run_font_to_sheet(const std::string& input_name, const ConversionOptions& /*options*/,
                       ConversionIo& io, Messages& messages) {
-  PALETTE palette;
+  PaletteColours colours{};
   std::string palette_name;
-  switch (read_palette(io, palette, palette_name)) {
+  switch (read_palette(io, colours, palette_name)) {
     case PaletteRead::ok:
       break;
     case PaletteRead::cannot_open:
@@ -61,7 +63,7 @@ int run_font_to_sheet(const std::string& input_name, const ConversionOptions& /*
   }
 
   // Write the output.
-  const bool written = write_sheet(io, output_name, sheet.get(), palette);
+  const bool written = write_sheet(io, output_name, sheet.get(), colours);
 
   // Report.
   if (!written) {
@@ -70,6 +72,8 @@ int run_font_to_sheet(const std::string& input_name, const ConversionOptions& /*
     return 1;
   }
   say_making_pcx_done(messages, cell_width, cell_height);
-  return carry_width_table_to_sheet(io, input_name, output_name, sheet.get(), cell_width,
-                                    cell_height, messages);
+  const int status = carry_width_table_to_sheet(io, input_name, output_name, sheet.get(),
+                                                cell_width, cell_height, messages);
+  if (io.show_sheet) io.show_sheet(std::move(sheet), colours);
+  return status;
 }

@@ -4,15 +4,15 @@
 #include "driver/messages.h"
 #include "pcx/pcx_encoder.h"
 
-PaletteRead read_palette(ConversionIo& io, PALETTE palette, std::string& name_shown) {
+PaletteRead read_palette(ConversionIo& io, PaletteColours& colours, std::string& name_shown) {
   PaletteFileBytes bytes{};
   const PaletteRead read = io.read_palette(bytes, name_shown);
   if (read != PaletteRead::ok) return read;
-  for (std::size_t i = 0; i < PAL_SIZE; ++i) {
-    palette[i].b = static_cast<unsigned char>(bytes[3 * i] >> 2);
-    palette[i].g = static_cast<unsigned char>(bytes[3 * i + 1] >> 2);
-    palette[i].r = static_cast<unsigned char>(bytes[3 * i + 2] >> 2);
-    palette[i].filler = 0;
+  // The file holds blue, green and red; a picture red, green and blue.
+  for (std::size_t i = 0; i < kPaletteBytes; i += 3) {
+    colours[i] = pcx_channel_of(static_cast<unsigned>(bytes[i + 2] >> 2));
+    colours[i + 1] = pcx_channel_of(static_cast<unsigned>(bytes[i + 1] >> 2));
+    colours[i + 2] = pcx_channel_of(static_cast<unsigned>(bytes[i] >> 2));
   }
   return PaletteRead::ok;
 }
@@ -42,9 +42,9 @@ bool deliver_to_output(void* target, const std::uint8_t* bytes, std::size_t size
 
 }  // namespace
 
-bool write_sheet(ConversionIo& io, const std::string& output_name, GlyphSheet* sheet,
-                 const PALETTE palette) {
-  return io.open_output(output_name) && stream_sheet_pcx(sheet, palette, deliver_to_output, &io) &&
+bool write_sheet(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
+                 const PaletteColours& colours) {
+  return io.open_output(output_name) && stream_sheet_pcx(sheet, colours, deliver_to_output, &io) &&
          io.commit_output() == CommitResult::written;
 }
 

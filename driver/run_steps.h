@@ -3,28 +3,28 @@
 #ifndef DEDEVUZ_DRIVER_RUN_STEPS_H
 #define DEDEVUZ_DRIVER_RUN_STEPS_H
 
-#include <allegro.h>
-
 #include <cstdint>
 #include <string>
 
 #include "common/glyph_sheet.h"
 #include "driver/conversion.h"
+#include "pcx/pcx_palette.h"
 
-// Reads the palette file into `palette`, saying nothing; `name_shown` receives its name as a
-// message shows it. The library keeps six bits a channel, so each byte loses its two low bits
-// on the way in.
-PaletteRead read_palette(ConversionIo& io, PALETTE palette, std::string& name_shown);
+// Reads the palette file into `colours`, the colours a sheet made with it carries, saying
+// nothing; `name_shown` receives its name as a message shows it. A sheet's palette keeps six
+// bits a channel, as the graphics library's palette did: each byte loses its two low bits on
+// the way in, and the six left are widened again on the way out (pcx_channel_of).
+PaletteRead read_palette(ConversionIo& io, PaletteColours& colours, std::string& name_shown);
 
 // True, with the reason said, when the front end refuses the output `output_name`: it would
 // replace the input, another file the run reads, or an output the run has written.
 bool refuses_output(ConversionIo& io, const std::string& output_name, Messages& messages);
 
-// Streams the PCX picture of `sheet` with `palette` to the output `output_name`, in pieces
-// (a large sheet is never held whole as a picture). False when the library reports a failure
-// or the output cannot be opened, written or committed; nothing is written then.
-bool write_sheet(ConversionIo& io, const std::string& output_name, GlyphSheet* sheet,
-                 const PALETTE palette);
+// Streams the PCX picture of `sheet` with `colours` to the output `output_name`, in pieces
+// (a large sheet is never held whole as a picture). False when the output cannot be opened,
+// written or committed, or memory runs out; nothing is written then.
+bool write_sheet(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
+                 const PaletteColours& colours);
 
 // Builds the DC6 font of `sheet`, of 16 x 16 cells of cell_width x cell_height pixels, and
 // writes it to the output `output_name`. False when the font cannot be built (memory, or a file

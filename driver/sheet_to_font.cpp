@@ -9,7 +9,6 @@
 #include "driver/width_tables.h"
 #include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_decoder.h"
-#include "pcx/pcx_encoder.h"
 #include "pcx/pcx_palette.h"
 
 namespace {
@@ -45,11 +44,8 @@ struct SheetIndices {
 // The colours of a sheet made from the palette file, as the library's writer gives them;
 // false when the palette file cannot be read: the run goes on without it.
 bool read_sheet_colours(ConversionIo& io, PaletteColours& colours) {
-  PALETTE palette;
   std::string name_shown;
-  if (read_palette(io, palette, name_shown) != PaletteRead::ok) return false;
-  colours = pcx_colours_of(palette);
-  return true;
+  return read_palette(io, colours, name_shown) == PaletteRead::ok;
 }
 
 // What a mapping of colours to indices gives the sheet.
@@ -102,13 +98,13 @@ void read_indices_by_colour(const OwnedBytes& file, const PcxForm& form, GlyphSh
     read.outcome = SheetIndices::Outcome::no_palette_of_its_own;
     return;
   }
-  PALETTE palette;
-  read.palette_read = read_palette(io, palette, read.palette_name);
+  PaletteColours colours{};
+  read.palette_read = read_palette(io, colours, read.palette_name);
   if (read.palette_read != PaletteRead::ok) {
     read.outcome = SheetIndices::Outcome::palette_unreadable;
     return;
   }
-  ColourMapping mapped = map_indexed_colours(std::move(indices), own, pcx_colours_of(palette));
+  ColourMapping mapped = map_indexed_colours(std::move(indices), own, colours);
   take_mapping(mapped, read);
 }
 

@@ -159,7 +159,7 @@ const char* colour_picture_path(const std::uint8_t* data, std::size_t size, cons
 // checks of ink.
 const GlyphSheet* dotted_sheet() {
   static const GlyphSheetPtr sheet = [] {
-    GlyphSheetPtr made(create_bitmap(16, 16));
+    GlyphSheetPtr made = create_glyph_sheet(16, 16);
     if (made) {
       for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) made->line[y][x] = (16 * y + x) % 3 == 0 ? 1 : 0;
@@ -260,16 +260,13 @@ const char* dc6_font_path(const std::uint8_t* data, std::size_t size) {
                    decode_dc6_sheet_for_test(Bytes(data, data + size), cell_width, cell_height))) {
     return "the decoder drew other pixels than a plain decoding of the font";
   }
-  // The run goes on with the library's PCX writer; its picture must read back to the sheet.
-  PALETTE palette;
-  for (int i = 0; i < PAL_SIZE; ++i) {
-    palette[i].r = static_cast<unsigned char>(i & 63);
-    palette[i].g = static_cast<unsigned char>((i * 7) & 63);
-    palette[i].b = static_cast<unsigned char>(i >> 2);
-    palette[i].filler = 0;
+  // The run goes on with the PCX writer; its picture must read back to the sheet.
+  PaletteColours colours{};
+  for (std::size_t i = 0; i < kPaletteBytes; ++i) {
+    colours[i] = static_cast<std::uint8_t>(i * 7);
   }
   OwnedBytes picture;
-  if (!encode_sheet_pcx(sheet.get(), palette, picture)) return "the sheet was not coded as PCX";
+  if (!encode_sheet_pcx(sheet.get(), colours, picture)) return "the sheet was not coded as PCX";
   const PcxPicture decoded = read_pcx_picture(picture.data.get(), picture.size);
   if (decoded.kind != PcxKind::indexed) return "the sheet's PCX is refused";
   if (!same_pixels(decoded.indices.get(), sheet.get())) {
@@ -330,8 +327,8 @@ const char* round_trip_path(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t* pixels = data + 3;
   const std::size_t pixel_count = size - 3;
 
-  GlyphSheetPtr sheet(create_bitmap(cell_width * 16, cell_height * 16));
-  if (!sheet) return "a small bitmap was not made";
+  GlyphSheetPtr sheet = create_glyph_sheet(cell_width * 16, cell_height * 16);
+  if (!sheet) return "a small sheet was not made";
   // Lays the next n pixels of the input (repeated or once, then background) at `to`.
   std::size_t next = 0;
   const auto lay = [&](std::uint8_t* to, std::size_t n) {

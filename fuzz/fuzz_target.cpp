@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/glyph_sheet.h"
 #include "fuzz/fuzz_paths.h"
+#include "pcx/pcx_library.h"
 
 #ifndef DEDEVUZ_FUZZ_PATH
 #error "DEDEVUZ_FUZZ_PATH names the path of fuzz_paths.h that this target drives"

@@ -98,7 +98,7 @@ std::vector<SharedColour> shared_colours(const ColourTable& table,
 ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
                               const PaletteColours& palette) {
   ColourMapping result;
-  GlyphSheetPtr indices(create_bitmap(form.width, form.height));
+  GlyphSheetPtr indices = create_glyph_sheet(form.width, form.height);
   if (!indices) {
     result.refusal.problem = PcxProblem::no_memory;
     result.refusal.width = form.width;

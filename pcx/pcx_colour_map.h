@@ -38,7 +38,7 @@ struct SharedColour {
 struct ColourMapping {
   enum class Outcome {
     mapped,          // `indices` holds the picture
-    refused,         // the data does not hold every line, the bitmap cannot be made, or an
+    refused,         // the data does not hold every line, the picture cannot be held, or an
                      // index has no colour in the picture's own palette
     missing_colour,  // a pixel has a colour that no entry has
   };
@@ -54,7 +54,7 @@ struct ColourMapping {
 };
 
 // Decodes a colour picture (`form` as check_pcx_header found it) line by line into an 8-bit
-// bitmap of the indices of `palette`. The data is walked to its end even after a missing
+// picture of the indices of `palette`. The data is walked to its end even after a missing
 // colour, so that a picture whose data is cut is `refused` whatever its colours.
 ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
                               const PaletteColours& palette);

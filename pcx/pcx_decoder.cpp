@@ -1,11 +1,10 @@
 #include "pcx/pcx_decoder.h"
 
-#include <allegro.h>
-
-#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include "pcx/pcx_library.h"
 
 namespace {
 
@@ -107,63 +106,6 @@ PcxRefusal lines_fit(const std::uint8_t* data, std::size_t size, const PcxForm& 
   return PcxRefusal();
 }
 
-// A packfile over bytes in memory, so that the library reads the picture already checked
-// rather than opening the file again.
-struct MemoryReader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
-};
-
-int reader_close(void*) { return 0; }
-int reader_getc(void* user) {
-  auto* r = static_cast<MemoryReader*>(user);
-  return r->pos < r->size ? r->data[r->pos++] : EOF;
-}
-int reader_ungetc(int c, void* user) {
-  auto* r = static_cast<MemoryReader*>(user);
-  if (r->pos == 0) return EOF;
-  --r->pos;
-  return c;
-}
-long reader_read(void* p, long n, void* user) {
-  auto* r = static_cast<MemoryReader*>(user);
-  if (n <= 0) return 0;
-  std::size_t count = r->size - r->pos;
-  if (static_cast<std::size_t>(n) < count) count = static_cast<std::size_t>(n);
-  std::memcpy(p, r->data + r->pos, count);
-  r->pos += count;
-  return static_cast<long>(count);
-}
-int reader_putc(int, void*) { return EOF; }
-long reader_write(const void*, long, void*) { return 0; }
-int reader_seek(void* user, int offset) {
-  auto* r = static_cast<MemoryReader*>(user);
-  if (offset < 0 || static_cast<std::size_t>(offset) > r->size - r->pos) return -1;
-  r->pos += static_cast<std::size_t>(offset);
-  return 0;
-}
-int reader_eof(void* user) {
-  auto* r = static_cast<MemoryReader*>(user);
-  return r->pos >= r->size;
-}
-int reader_error(void*) { return 0; }
-
-const PACKFILE_VTABLE kMemoryReaderVtable = {
-    reader_close, reader_getc, reader_ungetc, reader_read,  reader_putc,
-    reader_write, reader_seek, reader_eof,    reader_error,
-};
-
-GlyphSheetPtr decode_by_library(const std::uint8_t* data, std::size_t size) {
-  MemoryReader reader = {data, size, 0};
-  PACKFILE* file = pack_fopen_vtable(&kMemoryReaderVtable, &reader);
-  if (file == nullptr) return nullptr;
-  PALETTE palette;  // the reader fills it; nothing reads it
-  GlyphSheetPtr picture(load_pcx_pf(file, palette));
-  pack_fclose(file);
-  return picture;
-}
-
 }  // namespace
 
 PcxPicture decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form) {
@@ -173,7 +115,7 @@ PcxPicture decode_pcx_indices(const std::uint8_t* data, std::size_t size, const 
     return read;
   }
   const std::size_t end = pcx_data_end(data, size, form);
-  GlyphSheetPtr picture(create_bitmap(form.width, form.height));
+  GlyphSheetPtr picture = create_glyph_sheet(form.width, form.height);
   if (!picture) {
     read.refusal = no_memory(form);
     return read;
@@ -246,7 +188,7 @@ PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size) {
   // The library's own walk trusts the data: it is walked here first, within its bounds.
   picture.refusal = lines_fit(data, size, form);
   if (picture.refusal.problem != PcxProblem::none) return picture;
-  picture.indices = decode_by_library(data, size);
+  picture.indices = decode_pcx_by_library(data, size, form);
   if (!picture.indices) {
     picture.refusal = no_memory(form);
     return picture;

@@ -1,10 +1,11 @@
-// Decoding a PCX picture from bytes in memory: palette indices into an 8-bit bitmap, colour
+// Decoding a PCX picture from bytes in memory: palette indices into an 8-bit picture, colour
 // pictures line by line.
 #ifndef DEDEVUZ_PCX_PCX_DECODER_H
 #define DEDEVUZ_PCX_PCX_DECODER_H
 
-// The graphics library decodes the one form it reads as stored (8 bits, one plane, run-length
-// coded), and this reader the others.
+// The one form the graphics library reads as stored (8 bits, one plane, run-length coded) is
+// decoded by pcx_library.h's decode_pcx_by_library (the library's reader in the command line),
+// and the others by this reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +16,16 @@
 // Reads a whole PCX file. `refused`, with the reason, when the header is not one
 // check_pcx_header passes, or when the data does not hold every line (stored lines whole, or
 // run-length data where no run crosses the end of a line, a line being bytes_per_line * planes
-// bytes), or when the bitmap cannot be made. Colour pictures come back with their kind and no
-// bitmap. The sheet's palette is not read: a font holds indices only. The current colour
-// depth must be 8.
+// bytes), or when the picture cannot be held. Colour pictures come back with their kind and no
+// picture. The sheet's palette is not read: a font holds indices only. The graphics library
+// has been started (start_graphics_library).
 PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size);
 
 // Decodes the lines of a picture whose header check_pcx_header found `indexed` (as `form`)
-// into a new 8-bit bitmap, walking the data once. In one plane, pixel x takes `bits` bits from
+// into a new 8-bit picture, walking the data once. In one plane, pixel x takes `bits` bits from
 // bit x * bits of its line, counted from each byte's most significant bit; in several planes
 // of 1 bit, plane p gives bit p of the index. Padding after the width is ignored. Refused, with
-// the reason, when the data does not fit (as above) or the bitmap cannot be made.
+// the reason, when the data does not fit (as above) or the picture cannot be held.
 PcxPicture decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form);
 
 // Takes row `y` of a colour picture: `width` red-green-blue triples.

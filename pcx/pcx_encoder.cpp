@@ -1,79 +1,110 @@
 #include "pcx/pcx_encoder.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <memory>
+
+#include "pcx/pcx_format.h"
 
 namespace {
 
-// The library writes the picture a byte at a time into a packfile; this one gathers the bytes
-// and hands them on in blocks to `deliver`, which answers false when it could not take them.
+constexpr int kLongestRun = kPcxRunCount;  // 63
+
+// Gathers the picture's bytes and hands them on in blocks.
 struct BlockWriter {
-  PcxSink deliver;
+  PcxSink sink;
   void* target;
   bool failed;
   std::size_t used;
-  std::uint8_t block[1 << 16];
+  std::uint8_t* block;  // kPcxWriterBlockSize bytes
 };
 
-bool flush_block(BlockWriter* w) {
-  if (!w->failed && w->used > 0 && !w->deliver(w->target, w->block, w->used)) w->failed = true;
-  w->used = 0;
-  return !w->failed;
+void flush(BlockWriter& w) {
+  if (!w.failed && w.used > 0 && !w.sink(w.target, w.block, w.used)) w.failed = true;
+  w.used = 0;
 }
 
-int writer_close(void*) { return 0; }
-int writer_getc(void*) { return EOF; }
-int writer_ungetc(int, void*) { return EOF; }
-long writer_read(void*, long, void*) { return 0; }
-int writer_putc(int c, void* user) {
-  auto* w = static_cast<BlockWriter*>(user);
-  if (w->used == sizeof w->block && !flush_block(w)) return EOF;
-  w->block[w->used++] = static_cast<std::uint8_t>(c);
-  return c & 0xFF;
+void put(BlockWriter& w, std::uint8_t byte) {
+  if (w.used == kPcxWriterBlockSize) flush(w);
+  w.block[w.used++] = byte;
 }
-long writer_write(const void* p, long n, void* user) {
-  auto* w = static_cast<BlockWriter*>(user);
-  if (n <= 0) return 0;
-  const auto size = static_cast<std::size_t>(n);
-  if (size > sizeof w->block - w->used && !flush_block(w)) return 0;
-  if (size >= sizeof w->block) {
-    if (!w->deliver(w->target, static_cast<const std::uint8_t*>(p), size)) w->failed = true;
-  } else {
-    std::memcpy(w->block + w->used, p, size);
-    w->used += size;
+
+void put_le16(BlockWriter& w, int value) {
+  put(w, static_cast<std::uint8_t>(value & 0xFF));
+  put(w, static_cast<std::uint8_t>(value >> 8 & 0xFF));
+}
+
+void put_colours(BlockWriter& w, const PaletteColours& colours, int count) {
+  for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(count); ++i) put(w, colours[i]);
+}
+
+void put_header(BlockWriter& w, int width, int height, const PaletteColours& colours) {
+  put(w, 10);  // manufacturer
+  put(w, 5);   // version
+  put(w, 1);   // run-length coded
+  put(w, 8);   // bits a pixel
+  put_le16(w, 0);
+  put_le16(w, 0);
+  put_le16(w, width - 1);
+  put_le16(w, height - 1);
+  put_le16(w, 320);  // horizontal and vertical resolution, as the library writes them
+  put_le16(w, 200);
+  put_colours(w, colours, kPcxHeaderPaletteColours);
+  put(w, 0);           // reserved
+  put(w, 1);           // planes
+  put_le16(w, width);  // bytes per line
+  put_le16(w, 1);      // palette type: colour
+  put_le16(w, width);  // screen size
+  put_le16(w, height);
+  for (std::size_t i = 74; i < kPcxHeaderSize; ++i) put(w, 0);
+}
+
+// A run of `count` (1 to 63) bytes `value`: a single byte stands for itself unless its two
+// high bits are set, which would read as a run.
+void put_run(BlockWriter& w, std::uint8_t value, int count) {
+  if (count > 1 || (value & kPcxRunFlag) == kPcxRunFlag) {
+    put(w, static_cast<std::uint8_t>(kPcxRunFlag | count));
   }
-  return w->failed ? 0 : n;
-}
-int writer_seek(void*, int) { return -1; }
-int writer_eof(void*) { return 0; }
-int writer_error(void* user) { return static_cast<BlockWriter*>(user)->failed; }
-
-const PACKFILE_VTABLE kBlockWriterVtable = {
-    writer_close, writer_getc, writer_ungetc, writer_read,  writer_putc,
-    writer_write, writer_seek, writer_eof,    writer_error,
-};
-
-bool save_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, BlockWriter& writer) {
-  PACKFILE* file = pack_fopen_vtable(&kBlockWriterVtable, &writer);
-  if (file == nullptr) return false;
-  const int saved = save_pcx_pf(file, sheet, palette);
-  pack_fclose(file);
-  return flush_block(&writer) && saved == 0;
+  put(w, value);
 }
 
-bool deliver_to_memory(void* target, const std::uint8_t* bytes, std::size_t size) {
+void put_line(BlockWriter& w, const std::uint8_t* pixels, int width) {
+  std::uint8_t value = pixels[0];
+  int count = 1;
+  for (int x = 1; x < width; ++x) {
+    if (pixels[x] == value && count < kLongestRun) {
+      ++count;
+      continue;
+    }
+    put_run(w, value, count);
+    value = pixels[x];
+    count = 1;
+  }
+  put_run(w, value, count);
+}
+
+bool append_to_memory(void* target, const std::uint8_t* bytes, std::size_t size) {
   return append_bytes(*static_cast<OwnedBytes*>(target), bytes, size);
 }
 
 }  // namespace
 
-bool stream_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, PcxSink sink, void* target) {
-  BlockWriter writer = {sink, target, false, 0, {}};
-  return save_sheet_pcx(sheet, palette, writer);
+bool stream_sheet_pcx(const GlyphSheet* sheet, const PaletteColours& colours, PcxSink sink,
+                      void* target) {
+  if (sheet->w < 1 || sheet->w > kMaxSheetSide || sheet->h < 1 || sheet->h > kMaxSheetSide) {
+    return false;
+  }
+  const std::unique_ptr<std::uint8_t[], FreeDeleter> block(
+      static_cast<std::uint8_t*>(std::malloc(kPcxWriterBlockSize)));
+  if (!block) return false;
+  BlockWriter w = {sink, target, false, 0, block.get()};
+  put_header(w, sheet->w, sheet->h, colours);
+  for (int y = 0; y < sheet->h && !w.failed; ++y) put_line(w, sheet->line[y], sheet->w);
+  put(w, kPcxPaletteMarker);
+  put_colours(w, colours, kPaletteColours);
+  flush(w);
+  return !w.failed;
 }
 
-bool encode_sheet_pcx(GlyphSheet* sheet, const PALETTE palette, OwnedBytes& out) {
-  BlockWriter writer = {deliver_to_memory, &out, false, 0, {}};
-  return save_sheet_pcx(sheet, palette, writer);
+bool encode_sheet_pcx(const GlyphSheet* sheet, const PaletteColours& colours, OwnedBytes& out) {
+  return stream_sheet_pcx(sheet, colours, append_to_memory, &out);
 }

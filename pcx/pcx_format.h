@@ -83,7 +83,7 @@ enum class PcxProblem {
   data_cut_short,       // line, height: the data ends before that line is whole
   data_into_palette,    // line, height: that line would need the 256-colour palette's bytes
   run_across_line_end,  // line, height: a run in that line crosses its end
-  no_memory,            // width, height: no memory for a bitmap of the picture
+  no_memory,            // width, height: no memory to hold the picture
 };
 
 // A refusal and the values that show it; `problem` none for a picture that is read.
@@ -111,7 +111,7 @@ struct PcxForm {
   bool run_length = false;  // encoding byte other than 0; 0 means lines stored as they are
 };
 
-// A picture as read: its kind, for `indexed` its bitmap of indices, and for `refused` why.
+// A picture as read: its kind, for `indexed` its picture of indices, and for `refused` why.
 struct PcxPicture {
   PcxKind kind = PcxKind::refused;
   GlyphSheetPtr indices;

@@ -49,18 +49,3 @@ UsedColours compare_used_colours(const GlyphSheet* sheet, const PcxPalette& pale
   }
   return found;
 }
-
-PaletteColours pcx_colours_of(const PALETTE palette) {
-  const auto widen = [](unsigned char v) {
-    const unsigned six = v & 63u;
-    return static_cast<std::uint8_t>(six << 2 | six >> 4);
-  };
-  PaletteColours colours{};
-  for (int i = 0; i < PAL_SIZE; ++i) {
-    const auto at = static_cast<std::size_t>(3 * i);
-    colours[at] = widen(palette[i].r);
-    colours[at + 1] = widen(palette[i].g);
-    colours[at + 2] = widen(palette[i].b);
-  }
-  return colours;
-}

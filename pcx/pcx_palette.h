@@ -14,9 +14,13 @@
 // A palette's colours as red-green-blue triples, entry i at 3 * i.
 using PaletteColours = std::array<std::uint8_t, kPaletteBytes>;
 
-// The colours the writer gives `palette` in the picture: each 6-bit channel v widened as the
-// library does it, to v << 2 | v >> 4 (0 to 0, 63 to 255).
-PaletteColours pcx_colours_of(const PALETTE palette);
+// The eight bits a PCX picture gives a colour channel of six (0 to 63), as the graphics
+// library's writer widens the six bits a channel it keeps: v << 2 | v >> 4 (0 to 0, 63 to 255).
+// The bits above the sixth are ignored.
+inline std::uint8_t pcx_channel_of(unsigned six_bits) {
+  const unsigned v = six_bits & 63u;
+  return static_cast<std::uint8_t>(v << 2 | v >> 4);
+}
 
 // An 0xRRGGBB colour, as a message shows it.
 inline std::uint32_t colour_at(const std::uint8_t* rgb) {

@@ -433,15 +433,20 @@ TEST(HostileRuns, AMessageFifoWhoseReaderLeavesLosesItsMessagesAndTheRunGoesOn) 
 }
 
 TEST(HostileFontRuns, TheMeasureSeesASheetSizedAllocation) {
-  // Without this the bounds above could hold because nothing was measured: a 1083-byte font
-  // of 320 x 320 cells is well formed and needs a 5120 x 5120 sheet, 25 MiB.
+  // Without this the bounds above could hold because nothing was measured: a 2 KB font of
+  // 320 x 320 cells is well formed and needs a 5120 x 5120 sheet, 25 MiB. Its one frame, drawn
+  // in every cell, puts a pixel at the start of each row: 16 pixels 320 bytes apart on every
+  // row of the sheet, so that each page of it is written and becomes resident (pages of zeros
+  // that are never written need not).
   RunOptions measured;
   measured.measure_peak = true;
   ScratchDir small_dir;
   write_file(small_dir.file("small.dc6"), one_frame_font(1, 1));
   const RunResult small = run_program(small_dir.path, {kProgram, "small.dc6"}, kProgram, measured);
+  Bytes pixel_a_row;
+  for (int row = 0; row < 320; ++row) pixel_a_row.insert(pixel_a_row.end(), {0x01, 0x05, 0x80});
   ScratchDir big_dir;
-  write_file(big_dir.file("big.dc6"), one_frame_font(320, 320));
+  write_file(big_dir.file("big.dc6"), one_frame_font(320, 320, pixel_a_row));
   const RunResult big = run_program(big_dir.path, {kProgram, "big.dc6"}, kProgram, measured);
   EXPECT_EQ(big.out, font_run_messages(320, 320));
   EXPECT_GT(big.peak_kb, small.peak_kb + 16 * 1024);

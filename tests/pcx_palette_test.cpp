@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pcx/pcx_encoder.h"
 #include "pcx/pcx_format.h"
+#include "tests/library_pcx.h"
 #include "tests/pcx_file_cases.h"
 #include "tests/test_support.h"
 
@@ -62,23 +62,25 @@ TEST(PcxPalette, TakesTheColoursEachFormCarries) {
       pcx_palette(text.data(), text.size(), check_pcx_header(text.data(), text.size()), palette));
 }
 
-TEST(PcxColoursOf, AreTheColoursTheLibrarysWriterPutsInTheSheet) {
+TEST(PcxChannelOf, IsTheColourTheLibrarysWriterPutsInTheSheet) {
   // Every 6-bit level, in each channel.
-  PALETTE palette;
-  for (int i = 0; i < PAL_SIZE; ++i) {
-    palette[i] = RGB{static_cast<unsigned char>(i & 63), static_cast<unsigned char>((i * 5) & 63),
-                     static_cast<unsigned char>(63 - (i & 63)), 0};
+  Bytes six_bits(kPaletteBytes);
+  for (std::size_t i = 0; i < kPaletteColours; ++i) {
+    six_bits[3 * i] = static_cast<std::uint8_t>(i & 63);
+    six_bits[3 * i + 1] = static_cast<std::uint8_t>((i * 5) & 63);
+    six_bits[3 * i + 2] = static_cast<std::uint8_t>(63 - (i & 63));
   }
   GlyphSheetPtr sheet = make_bitmap(16, 16, random_pixels(256, 3));
-  OwnedBytes written;
-  ASSERT_TRUE(encode_sheet_pcx(sheet.get(), palette, written));
-  const DecodedPcx decoded =
-      decode_pcx(Bytes(written.data.get(), written.data.get() + written.size));
+  const DecodedPcx decoded = decode_pcx(library_pcx_bytes(sheet.get(), six_bits));
   ASSERT_TRUE(decoded.ok);
-  const PaletteColours colours = pcx_colours_of(palette);
-  EXPECT_EQ(Bytes(colours.begin(), colours.end()), decoded.palette);
-  EXPECT_EQ(colours[3 * 63], 255);
-  EXPECT_EQ(colours[3 * 16], 65);  // 16 << 2 | 16 >> 4, not 16 * 255 / 63 = 64
+  Bytes colours;
+  for (const std::uint8_t v : six_bits) colours.push_back(pcx_channel_of(v));
+  EXPECT_EQ(colours, decoded.palette);
+  EXPECT_EQ(pcx_channel_of(63), 255);
+  EXPECT_EQ(pcx_channel_of(16), 65);  // 16 << 2 | 16 >> 4, not 16 * 255 / 63 = 64
+  // The bits above the sixth are not a channel's: a byte cut short by 2 bits still gives the
+  // colour it stands for.
+  for (unsigned v = 0; v < 64; ++v) EXPECT_EQ(pcx_channel_of(v | 0xC0u), pcx_channel_of(v));
 }
 
 TEST(CompareUsedColours, NamesTheUsedIndicesWhoseColoursDifferInOrder) {

@@ -40,8 +40,11 @@ TEST(RoundTrip, SheetToFontToSheetKeepsEveryPixel) {
 }
 
 TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
-  PALETTE palette;
-  for (int i = 0; i < 256; ++i) palette[i] = RGB{static_cast<unsigned char>(i / 4), 0, 63, 0};
+  PaletteColours colours{};
+  for (std::size_t i = 0; i < kPaletteBytes; i += 3) {
+    colours[i] = static_cast<std::uint8_t>(i / 3);
+    colours[i + 2] = 255;
+  }
   for (const CellSize& s : kSizes) {
     SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
     GlyphSheetPtr original = make_bitmap(
@@ -52,7 +55,7 @@ TEST(RoundTrip, FontToPcxToFontKeepsEveryByte) {
     GlyphSheetPtr sheet = dc6_font_to_sheet(image);
     ASSERT_TRUE(sheet);
     OwnedBytes pcx;
-    ASSERT_TRUE(encode_sheet_pcx(sheet.get(), palette, pcx));
+    ASSERT_TRUE(encode_sheet_pcx(sheet.get(), colours, pcx));
     const PcxPicture read_back = read_pcx_picture(pcx.data.get(), pcx.size);
     ASSERT_EQ(read_back.kind, PcxKind::indexed);
     EXPECT_EQ(font_bytes_of(read_back.indices.get(), s.w, s.h), font);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/glyph_sheet.h"
+#include "pcx/pcx_library.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

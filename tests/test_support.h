@@ -1,4 +1,4 @@
-// Helpers shared by the tests: scratch directories, running the built program, files, bitmaps
+// Helpers shared by the tests: scratch directories, running the built program, files, pictures
 // and glyph-like pixels; the tests' own coders of both formats are in plain_codecs.h.
 #ifndef DEDEVUZ_TESTS_TEST_SUPPORT_H
 #define DEDEVUZ_TESTS_TEST_SUPPORT_H
@@ -178,7 +178,7 @@ std::vector<std::string> open_file_targets(pid_t pid);
 // The standard output of a shell command, less its last newlines.
 std::string command_output(const std::string& command);
 
-// A new 8-bit memory bitmap holding `pixels` (row by row).
+// A new 8-bit picture holding `pixels` (row by row).
 GlyphSheetPtr make_bitmap(int width, int height, const Bytes& pixels);
 Bytes bitmap_pixels(const GlyphSheet* bitmap);
 

@@ -21,7 +21,7 @@ std::string font_run_messages(int cell_width, int cell_height) {
 }
 
 GlyphSheetPtr make_bitmap(int width, int height, const Bytes& pixels) {
-  GlyphSheetPtr bitmap(create_bitmap(width, height));
+  GlyphSheetPtr bitmap = create_glyph_sheet(width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       bitmap->line[y][x] = pixels[area(y, width) + static_cast<std::size_t>(x)];

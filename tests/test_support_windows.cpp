@@ -2,8 +2,7 @@
 // the wide-character functions (names are UTF-8 in the tests as in the program), runs started
 // with CreateProcessW and ended at the deadline. The parts that are the same everywhere are in
 // test_support_common.cpp.
-#include <allegro.h>
-#include <winalleg.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>

@@ -5,9 +5,8 @@
 // own, the palette beside the executable, a width table found in any case, and 64-bit file
 // sizes. (Ctrl-C is tested by scripts/test-windows.sh: under Wine a program without a console
 // cannot send one.)
-#include <allegro.h>
 #include <gtest/gtest.h>
-#include <winalleg.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>

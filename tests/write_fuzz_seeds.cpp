@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "common/glyph_sheet.h"
+#include "pcx/pcx_library.h"
 #include "tests/fuzz_seeds.h"
 #include "tests/test_support.h"
 
