@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
   }
   FileSystemPlace place;
   ConversionIo io = file_system_io(place);
-  if (!write_sheet(io, argv[1], sheet.get(), colours)) {
+  if (write_sheet(io, argv[1], sheet.get(), colours) == CommitResult::failed) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }
-  if (!write_font(io, argv[2], sheet.get(), cell_width, cell_height)) {
+  if (write_font(io, argv[2], sheet.get(), cell_width, cell_height) == CommitResult::failed) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
     return 1;
   }

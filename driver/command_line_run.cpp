@@ -57,10 +57,26 @@ bool refuses_message_files(const ParsedArguments& parsed, Messages& messages) {
   return refused;
 }
 
+// Writes one stream's messages. A message file that fails to take them (a full disk) hands
+// them, from the first it could not take, to the terminal, after the line that names the file
+// and says why, as when it cannot be made.
+void write_stream(MessageStream stream, const char* name, const std::string& text) {
+  std::string unwritten;
+  const MessageFileFailure failure = write_message_file(stream, text, unwritten);
+  if (!failure.failed) return;
+  std::string shown;
+  say_message_file_unwritable(shown, name, failure);
+  write_inherited_stream(stream, shown + unwritten);
+}
+
 // Writes what has been said to the message files, and forgets it.
-void write_messages(Messages& messages) {
-  std::fwrite(messages.out.data(), 1, messages.out.size(), stdout);
-  std::fwrite(messages.err.data(), 1, messages.err.size(), stderr);
+// Writes the messages said so far and empties `messages`; `written` keeps them all, for the
+// report a run from the file manager shows at its end.
+void write_messages(Messages& messages, Messages& written) {
+  write_stream(MessageStream::out, "stdout.txt", messages.out);
+  write_stream(MessageStream::err, "stderr.txt", messages.err);
+  written.out += messages.out;
+  written.err += messages.err;
   messages = Messages();
 }
 
@@ -85,7 +101,7 @@ int convert_names(const ParsedArguments& parsed, const std::string& program_path
     report.outputs.insert(report.outputs.end(), place.written.begin(), place.written.end());
     if (several) {
       // Each name's messages are in the files once it is done, should a later one end the run.
-      write_messages(messages);
+      write_messages(messages, report.messages);
       std::fflush(stdout);
       std::fflush(stderr);
     }
@@ -126,7 +142,7 @@ int run_with_message_files(const ParsedArguments& parsed, const std::string& pro
   // Before the message files are emptied: a name may be one of them. Said on the standard
   // error the program was given.
   if (refuses_message_files(parsed, messages)) {
-    write_messages(messages);
+    write_messages(messages, report.messages);
     std::fflush(stderr);
     return 1;
   }
@@ -136,7 +152,7 @@ int run_with_message_files(const ParsedArguments& parsed, const std::string& pro
   report.out_in_file = !opened.out.failed;
   report.err_in_file = !opened.err.failed;
   const int status = start_and_run(parsed, program_path, messages, report);
-  write_messages(messages);
+  write_messages(messages, report.messages);
   return status;
 }
 
@@ -199,13 +215,23 @@ ConversionIo file_system_io(FileSystemPlace& place) {
     return place.output && write_output_bytes(*place.output, bytes, size);
   };
   io.commit_output = [&place]() {
-    const bool written = place.output && commit_output_file(*place.output);
+    const OutputCommit committed =
+        place.output ? commit_output_file(*place.output) : OutputCommit::failed;
+    const bool written = committed != OutputCommit::failed;
     if (written) place.written.push_back(place.output->path);
     if (written && place.run != nullptr) {
       place.run->written.push_back(identify_file(place.output->path));
     }
     place.output.reset();
-    return written ? CommitResult::written : CommitResult::failed;
+    switch (committed) {
+      case OutputCommit::written:
+        return CommitResult::written;
+      case OutputCommit::written_old_kept:
+        return CommitResult::written_old_kept;
+      case OutputCommit::failed:
+        break;
+    }
+    return CommitResult::failed;
   };
   return io;
 }
@@ -223,6 +249,6 @@ int run_command_line(const std::vector<std::string>& arguments) {
   Messages messages;
   RunReport report;
   const int status = run_with_message_files(parsed, program_path, messages, report);
-  show_report_before_console_closes(console, messages, report);
+  show_report_before_console_closes(console, report.messages, report);
   return status;
 }

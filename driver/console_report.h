@@ -18,6 +18,7 @@ struct RunReport {
   bool err_in_file = false;
   std::vector<std::string> outputs;  // every output written, in order, as the run named it
   bool usage = false;                // the usage text was written: no file was named
+  Messages messages;                 // all the run said, as it went to the message files
 };
 
 // The text of the report. `out_file` and `err_file` are the message files' full paths, and

@@ -50,6 +50,7 @@ enum class SideFileRead {
 enum class CommitResult {
   failed,  // nothing is written, and an older output keeps its bytes
   written,
+  written_old_kept,  // written, and the older output, of other bytes, kept as OUT.bak
 };
 
 // What a conversion asks of the place it runs in: the command line gives the file system, and

@@ -63,15 +63,16 @@ int run_font_to_sheet(const std::string& input_name, const ConversionOptions& /*
   }
 
   // Write the output.
-  const bool written = write_sheet(io, output_name, sheet.get(), colours);
+  const CommitResult written = write_sheet(io, output_name, sheet.get(), colours);
 
   // Report.
-  if (!written) {
+  if (written == CommitResult::failed) {
     say_making_pcx_failed(messages);
     say_cannot_write(messages, output_name);
     return 1;
   }
   say_making_pcx_done(messages, cell_width, cell_height);
+  if (written == CommitResult::written_old_kept) say_old_output_kept(messages, output_name);
   const int status = carry_width_table_to_sheet(io, input_name, output_name, sheet.get(),
                                                 cell_width, cell_height, messages);
   if (io.show_sheet) io.show_sheet(std::move(sheet), colours);

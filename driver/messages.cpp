@@ -189,10 +189,11 @@ void say_not_a_good_pcx(Messages& messages, const std::string& name, int width, 
          name.c_str(), width, height);
 }
 
-void say_colour_picture(Messages& messages, const std::string& name, int bits) {
+void say_colour_picture(Messages& messages, const std::string& name, int bits,
+                        const std::string& palette_path) {
   append(messages.out,
-         "%s is not a good .pcx Font (%i-bit colours; save it with 256 indexed colours)\n",
-         name.c_str(), bits);
+         "%s is not a good .pcx Font (%i-bit colours; the palette file \"%s\" cannot be read)\n",
+         name.c_str(), bits, palette_path.c_str());
 }
 
 void say_colour_not_in_palette(Messages& messages, const std::string& name, int bits,
@@ -241,6 +242,10 @@ void say_making_pcx_done(Messages& messages, int cell_width, int cell_height) {
 
 void say_cannot_write(Messages& messages, const std::string& output_name) {
   append(messages.err, "can't write %s\n", output_name.c_str());
+}
+
+void say_old_output_kept(Messages& messages, const std::string& output_name) {
+  append(messages.err, "the old %s is kept as %s.bak\n", output_name.c_str(), output_name.c_str());
 }
 
 void say_output_is_input(Messages& messages, const std::string& output_name) {
@@ -309,7 +314,9 @@ void say_shared_colour(Messages& messages, const std::string& name, std::uint32_
     const char* before = i == 0 ? "" : i + 1 == indices.size() ? " and " : ", ";
     append(err, "%s%i", before, indices[i]);
   }
-  append(err, " in %s; its pixels take index %i\n", palette.c_str(), indices.front());
+  // Index 0 is the background: glyph pixels of its colour are lost from their glyphs.
+  append(err, " in %s; its pixels take index %i%s\n", palette.c_str(), indices.front(),
+         indices.front() == 0 ? " and become background" : "");
 }
 
 void say_input_is_message_file(Messages& messages, const std::string& name,
@@ -325,5 +332,6 @@ void say_message_file_unwritable(std::string& stream, const char* name,
   if (failure.obstacle == MessageFileObstacle::fifo_without_reader) {
     why = "it is a FIFO that nobody reads";
   }
+  if (failure.obstacle == MessageFileObstacle::fifo) why = "it is a FIFO";  // Windows, under Wine
   append(stream, "dedevuz: can't write %s (%s); messages follow here\n", name, why);
 }

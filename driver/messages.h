@@ -36,8 +36,9 @@ void say_sheet_file_too_large(Messages& messages, const std::string& name, long 
 void say_no_memory_for_sheet_file(Messages& messages, const std::string& name, long long size);
 // "NAME is not a good .pcx Font (W x H pixels; both sides must be multiples of 16)".
 void say_not_a_good_pcx(Messages& messages, const std::string& name, int width, int height);
-void say_colour_picture(Messages& messages, const std::string& name,
-                        int bits);  // "... (24-bit colours; ...)"
+// "NAME is not a good .pcx Font (24-bit colours; the palette file "PATH" cannot be read)"
+void say_colour_picture(Messages& messages, const std::string& name, int bits,
+                        const std::string& palette_path);
 // "NAME is not a good .pcx Font (24-bit colours: #RRGGBB at X, Y is not a colour of PALETTE)";
 // "(colours: ..." for bits 0, a sheet of indices read by its colours.
 void say_colour_not_in_palette(Messages& messages, const std::string& name, int bits,
@@ -59,6 +60,8 @@ void say_making_pcx_done(Messages& messages, int cell_width,
 
 // Standard error.
 void say_cannot_write(Messages& messages, const std::string& output_name);  // "can't write OUT"
+// "the old OUT is kept as OUT.bak": the output replaced a file of other bytes.
+void say_old_output_kept(Messages& messages, const std::string& output_name);
 void say_output_is_input(Messages& messages, const std::string& output_name);
 void say_output_is_other_input(Messages& messages,
                                const std::string& output_name);  // "...: it is another input..."
@@ -76,7 +79,8 @@ void say_cannot_read_palette(Messages& messages, const std::string& path);
 void say_renumbered_palette(Messages& messages, const std::string& name, int used,
                             const std::vector<ColourDifference>& differences,
                             const std::string& palette);
-// "warning: NAME: #RRGGBB is the colour of indices I, J and K in PALETTE; ...".
+// "warning: NAME: #RRGGBB is the colour of indices I, J and K in PALETTE; its pixels take index
+// I", and " and become background" where I is 0.
 void say_shared_colour(Messages& messages, const std::string& name, std::uint32_t colour,
                        const std::vector<int>& indices, const std::string& palette);
 // Before the message files are opened, on the standard error the program was given:

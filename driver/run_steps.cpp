@@ -42,16 +42,20 @@ bool deliver_to_output(void* target, const std::uint8_t* bytes, std::size_t size
 
 }  // namespace
 
-bool write_sheet(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
-                 const PaletteColours& colours) {
-  return io.open_output(output_name) && stream_sheet_pcx(sheet, colours, deliver_to_output, &io) &&
-         io.commit_output() == CommitResult::written;
+CommitResult write_sheet(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
+                         const PaletteColours& colours) {
+  if (!io.open_output(output_name) || !stream_sheet_pcx(sheet, colours, deliver_to_output, &io)) {
+    return CommitResult::failed;
+  }
+  return io.commit_output();
 }
 
-bool write_font(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
-                std::int32_t cell_width, std::int32_t cell_height) {
+CommitResult write_font(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
+                        std::int32_t cell_width, std::int32_t cell_height) {
   const Dc6Image dc6 = build_dc6_font(sheet, cell_width, cell_height);
-  if (!dc6.bytes.data) return false;
-  return io.open_output(output_name) && io.write_output(dc6.bytes.data.get(), dc6.bytes.size) &&
-         io.commit_output() == CommitResult::written;
+  if (!dc6.bytes.data || !io.open_output(output_name) ||
+      !io.write_output(dc6.bytes.data.get(), dc6.bytes.size)) {
+    return CommitResult::failed;
+  }
+  return io.commit_output();
 }

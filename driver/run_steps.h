@@ -21,15 +21,17 @@ PaletteRead read_palette(ConversionIo& io, PaletteColours& colours, std::string&
 bool refuses_output(ConversionIo& io, const std::string& output_name, Messages& messages);
 
 // Streams the PCX picture of `sheet` with `colours` to the output `output_name`, in pieces
-// (a large sheet is never held whole as a picture). False when the output cannot be opened,
-// written or committed, or memory runs out; nothing is written then.
-bool write_sheet(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
-                 const PaletteColours& colours);
+// (a large sheet is never held whole as a picture), and answers the commit's result: failed
+// when memory runs out or the output cannot be opened, written or committed; nothing is
+// written then.
+CommitResult write_sheet(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
+                         const PaletteColours& colours);
 
 // Builds the DC6 font of `sheet`, of 16 x 16 cells of cell_width x cell_height pixels, and
-// writes it to the output `output_name`. False when the font cannot be built (memory, or a file
-// too large for its offsets) or the output cannot be opened, written or committed.
-bool write_font(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
-                std::int32_t cell_width, std::int32_t cell_height);
+// writes it to the output `output_name`, answering the commit's result: failed when the font
+// cannot be built (memory, or a file too large for its offsets) or the output cannot be
+// opened, written or committed.
+CommitResult write_font(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
+                        std::int32_t cell_width, std::int32_t cell_height);
 
 #endif  // DEDEVUZ_DRIVER_RUN_STEPS_H

@@ -29,7 +29,8 @@ struct SheetIndices {
   GlyphSheetPtr picture;
   int bits = 0;  // a colour picture's: 24 or 32; 0 for indices read by their colours
   PaletteRead palette_read = PaletteRead::ok;  // palette_unreadable: why
-  std::string palette_name;                    // palette_unreadable: as a message shows it
+  // colour_picture, palette_unreadable: the palette file, as a message shows it.
+  std::string palette_name;
   // colour_not_in_palette: the first pixel of such a colour.
   std::uint32_t colour = 0;
   int x = 0;
@@ -42,9 +43,9 @@ struct SheetIndices {
 };
 
 // The colours of a sheet made from the palette file, as the library's writer gives them;
-// false when the palette file cannot be read: the run goes on without it.
-bool read_sheet_colours(ConversionIo& io, PaletteColours& colours) {
-  std::string name_shown;
+// false when the palette file cannot be read: the run goes on without it. `name_shown`
+// receives the palette file's name as a message shows it.
+bool read_sheet_colours(ConversionIo& io, PaletteColours& colours, std::string& name_shown) {
   return read_palette(io, colours, name_shown) == PaletteRead::ok;
 }
 
@@ -75,8 +76,9 @@ void read_colour_sheet(const OwnedBytes& file, const PcxForm& form, ConversionIo
                        SheetIndices& read) {
   read.bits = form.kind == PcxKind::truecolour ? 24 : 32;
   PaletteColours colours{};
-  if (!read_sheet_colours(io, colours)) {
-    // The library's own reduction to 256 colours would renumber the indices.
+  if (!read_sheet_colours(io, colours, read.palette_name)) {
+    // The library's own reduction to 256 colours would renumber the indices, and so would
+    // an editor's: the palette file is what the run lacks.
     const PcxPicture picture = read_pcx_picture(file.data.get(), file.size);
     const bool readable = picture.kind != PcxKind::refused;
     read.outcome =
@@ -131,7 +133,9 @@ SheetIndices read_sheet_indices(const OwnedBytes& file, const ConversionOptions&
   }
   read.outcome = SheetIndices::Outcome::read;
   read.picture = std::move(picture.indices);
-  if (pcx_palette(data, file.size, form, read.palette) && !read_sheet_colours(io, read.expected)) {
+  std::string palette_name;
+  if (pcx_palette(data, file.size, form, read.palette) &&
+      !read_sheet_colours(io, read.expected, palette_name)) {
     read.palette = PcxPalette();
   }
   return read;
@@ -173,7 +177,7 @@ int run_sheet_to_font(const std::string& input_name, const ConversionOptions& op
       say_cannot_open_picture(messages, input_name, sheet.refusal);
       return 1;
     case SheetIndices::Outcome::colour_picture:
-      say_colour_picture(messages, input_name, sheet.bits);
+      say_colour_picture(messages, input_name, sheet.bits, sheet.palette_name);
       return 1;
     case SheetIndices::Outcome::colour_not_in_palette:
       say_colour_not_in_palette(messages, input_name, sheet.bits, sheet.colour, sheet.x, sheet.y,
@@ -210,13 +214,14 @@ int run_sheet_to_font(const std::string& input_name, const ConversionOptions& op
   say_good_pcx(messages, cell_width, cell_height);
 
   // Write the output.
-  const bool written = write_font(io, output_name, picture, cell_width, cell_height);
+  const CommitResult written = write_font(io, output_name, picture, cell_width, cell_height);
 
   // Report.
-  if (!written) {
+  if (written == CommitResult::failed) {
     say_cannot_write(messages, output_name);
     return 1;
   }
+  if (written == CommitResult::written_old_kept) say_old_output_kept(messages, output_name);
   return carry_width_table_to_font(io, input_name, output_name, picture, cell_width, cell_height,
                                    messages);
 }

@@ -66,12 +66,15 @@ bool write_beside(ConversionIo& io, const std::string& name, const std::uint8_t*
     say_output_is_input(messages, name);
     return false;
   }
-  if (io.open_output(name) && io.write_output(bytes, size) &&
-      io.commit_output() == CommitResult::written) {
-    return true;
+  const CommitResult committed = io.open_output(name) && io.write_output(bytes, size)
+                                     ? io.commit_output()
+                                     : CommitResult::failed;
+  if (committed == CommitResult::failed) {
+    say_cannot_write(messages, name);
+    return false;
   }
-  say_cannot_write(messages, name);
-  return false;
+  if (committed == CommitResult::written_old_kept) say_old_output_kept(messages, name);
+  return true;
 }
 
 }  // namespace

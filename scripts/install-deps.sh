@@ -30,7 +30,7 @@ for arg in "$@"; do
     --test)
       packages="$packages clang clang-format libclang-rt-14-dev groff-base mandoc bash-completion \
 lintian devscripts exfatprogs exfat-fuse dosfstools fusefat \
-g++-mingw-w64-x86-64-win32 wine64 patch"
+g++-mingw-w64-x86-64-win32 wine64 patch acl"
       ;;
     --check) check=true ;;
     --list) list=true ;;

@@ -14,7 +14,9 @@
 #   c. Ctrl-C: SIGINT to the Wine process (Wine delivers it as CTRL_C_EVENT) while the program
 #      writes a large sheet over an old one: the run ends as Windows ends a program on Ctrl-C
 #      (status STATUS_CONTROL_C_EXIT, of which a Unix parent sees the low byte, 58), the
-#      temporary file is gone and the old sheet is as it was.
+#      temporary file is gone and the old sheet is as it was;
+#   d. a link, a link to nothing and a FIFO of the file system as stdout.txt: neither followed
+#      nor written, the messages on the terminal after the line that names the file.
 # scripts/build-windows.sh builds the program, the library and the zip first (and installs
 # what is missing). The Wine prefix is made once, under the Windows build directory.
 set -eu
@@ -285,5 +287,40 @@ done
 left=$(ls -A "$dir" | grep '^\.' || true)
 [ -z "$left" ] || die "c. the interrupted run left $left behind"
 say "c. Ctrl-C (SIGINT to Wine) ended the run with STATUS_CONTROL_C_EXIT, the temporary file removed and the old sheet kept ($(($(now) - started)) s)"
+
+# --- d. what stands in a message file's place ------------------------------------------------
+
+started=$(now)
+# A link of the file system to a file of the user's, a link to nothing, and a FIFO that nobody
+# reads, as stdout.txt: none is followed or written, and the messages reach the terminal after
+# the line that names the file (Wine shows no reparse point for a link, and opens a FIFO).
+sheet_messages='Good .pcx font, each character is 8 * 16 pixels
+making_dc6...'
+for kind in link dangling fifo; do
+  dir=$scratch/message-files/$kind
+  mkdir -p "$dir"
+  cp "$top/samples/sample_sheet.pcx" "$dir/sheet.pcx"
+  printf 'keep\n' >"$dir/notes.txt"
+  case $kind in
+    link) ln -s notes.txt "$dir/stdout.txt" && why='it is a symbolic link' ;;
+    dangling) ln -s made-through-the-link.txt "$dir/stdout.txt" && why='it is a symbolic link' ;;
+    fifo) mkfifo "$dir/stdout.txt" && why='it is a FIFO' ;;
+  esac
+  status=0
+  (cd "$dir" && "$wine" "$program" sheet.pcx) >"$dir.terminal" 2>/dev/null </dev/null || status=$?
+  [ "$status" -eq 0 ] || die "d. $kind: the run ended with status $status"
+  expected="dedevuz: can't write stdout.txt ($why); messages follow here
+$sheet_messages"
+  [ "$(tr -d '\r' <"$dir.terminal")" = "$expected" ] ||
+    die "d. $kind: the terminal showed: $(cat "$dir.terminal")"
+  [ "$(cat "$dir/notes.txt")" = keep ] || die "d. $kind: notes.txt was written"
+  [ ! -e "$dir/made-through-the-link.txt" ] || die "d. $kind: the link to nothing made its file"
+  case $kind in
+    fifo) [ -p "$dir/stdout.txt" ] || die "d. the FIFO was replaced" ;;
+    *) [ -L "$dir/stdout.txt" ] || die "d. $kind: the link was replaced" ;;
+  esac
+  [ -f "$dir/sheet.dc6" ] || die "d. $kind: the run wrote no font"
+done
+say "d. a link, a link to nothing and a FIFO in stdout.txt's place are neither followed nor written; the messages reach the terminal, named ($(($(now) - started)) s)"
 
 say "passed in $(($(now) - started_all)) s"

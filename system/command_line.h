@@ -10,12 +10,12 @@
 //   POSIX systems: argv as given. The shell has split the words and expanded the wildcards;
 //     a name beginning with '@' is a name.
 //   Windows: the command line split as the C runtime splits it (split_command_words); then
-//     a word "@FILE" is replaced by the words of the UTF-8 text file FILE, split the same way
-//     (a word there beginning with '@' is not read again); then a word holding '*' or '?' is
-//     replaced by the names it matches in its directory, sorted by name, with its directory
-//     part kept; a match that would begin with "--", as an option does, is given as ".\--name".
-//     A word that matches nothing, or an "@FILE" whose file is not a text file that can be
-//     read, stays as it is. `argc` and `argv` are not used.
+//     a word "@FILE" is replaced by the words of the text file FILE (response_file_text),
+//     split the same way (a word there beginning with '@' is not read again); then a word
+//     holding '*' or '?' is replaced by the names it matches in its directory, sorted by name,
+//     with its directory part kept; a match that would begin with "--", as an option does, is
+//     given as ".\--name". A word that matches nothing, or an "@FILE" whose file is not a text
+//     file that can be read, stays as it is. `argc` and `argv` are not used.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
 enum class WordSource {
@@ -36,5 +36,11 @@ std::vector<std::string> split_command_words(const std::string& text, WordSource
 
 // True when the word holds '*' or '?': the C runtime replaces it by the names it matches.
 bool has_wildcard(const std::string& word);
+
+// The text of a response file's `bytes` in UTF-8, when it is a text file: UTF-8, with or
+// without a byte order mark (which is dropped), or UTF-16 with its byte order mark (what
+// PowerShell 5's `>` writes, little-endian; big-endian too). False for anything else: a NUL
+// character, a sequence or a surrogate that is no character, UTF-16 of an odd length.
+bool response_file_text(const std::string& bytes, std::string& text);
 
 #endif  // DEDEVUZ_SYSTEM_COMMAND_LINE_H

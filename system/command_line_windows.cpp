@@ -16,20 +16,16 @@ namespace {
 // A response file holds a few names: one larger than this is not one.
 constexpr FileSize kLargestResponseFile = FileSize{1} << 20;
 
-// The words of the response file `name`, when it is a UTF-8 text file (an optional byte order
-// mark, no NUL byte, no invalid sequence): a sheet whose name begins with '@' stays a name.
+// The words of the response file `name`, when it is a text file (response_file_text): a sheet
+// whose name begins with '@' stays a name.
 bool read_response_file(const std::string& name, std::vector<std::string>& words) {
   FileSize size = 0;
   const Descriptor file{open_regular_file(name, size)};
   if (file.fd < 0 || size > kLargestResponseFile) return false;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (read_up_to(file.fd, &text[0], text.size()) != text.size()) return false;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  if (text.find('\0') != std::string::npos) return false;
-  if (!text.empty() && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                           static_cast<int>(text.size()), nullptr, 0) == 0) {
-    return false;
-  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (read_up_to(file.fd, &bytes[0], bytes.size()) != bytes.size()) return false;
+  std::string text;
+  if (!response_file_text(bytes, text)) return false;
   words = split_command_words(text, WordSource::response_file);
   return true;
 }

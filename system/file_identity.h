@@ -25,8 +25,9 @@ struct FileIdentity {
 FileIdentity identify_file(const std::string& path);
 
 // True when writing the output would replace `file`: the two names are equal, or both lead to
-// one existing file (the same device and inode, or, on a file system that ignores case, two
-// spellings of one directory entry; on Windows the same volume and file index).
+// one existing file (the same device and inode, or, on a file system that ignores case and
+// numbers each spelling apart, names that differ in case only in one directory, however the
+// directory itself is spelled; on Windows the same volume and file index).
 bool output_replaces(const FileIdentity& output, const FileIdentity& file);
 
 // True when writing `output_path` would replace the file `input_path` names.

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 
 #include "system/file_identity.h"
 #include "system/path_names.h"
@@ -63,6 +64,57 @@ bool identities_show_one_file(const FileIdentity& a, const FileIdentity& b) {
          a.links == b.links;
 }
 
+bool one_directory(const std::string& a, const std::string& b, int depth);
+
+// Whether the entry `name_a` of the directory `dir_a` and `name_b` of `dir_b` (real paths:
+// absolute, with no link, "." or ".."), whose files `a` and `b` show other inode numbers on
+// one device, are two spellings of one entry where case is ignored: the two directories are
+// one, the names differ in case only, and the directory does not list both.
+bool spellings_of_one_entry(const std::string& dir_a, const std::string& name_a,
+                            const std::string& dir_b, const std::string& name_b,
+                            const FileIdentity& a, const FileIdentity& b, int depth) {
+  if (!equal_ignoring_ascii_case(name_a, name_b) || name_a == "." || name_a == ".." ||
+      !one_directory(dir_a, dir_b, depth + 1)) {
+    return false;
+  }
+  if (name_a == name_b) return true;  // one name in one directory
+  switch (directory_listing(dir_a, name_a, name_b)) {
+    case Listing::both:
+      return false;
+    case Listing::not_both:
+      return true;
+    case Listing::unreadable:
+      break;
+  }
+  // The directory cannot be listed: what the two files show decides.
+  return identities_show_one_file(a, b);
+}
+
+// Whether two real paths of directories lead to one: the same device and inode, or, where
+// each spelling has an inode number of its own, spellings of one entry of one parent.
+bool one_directory(const std::string& a, const std::string& b, int depth) {
+  if (a == b) return true;
+  const FileIdentity directory_a = identify_file(a);
+  const FileIdentity directory_b = identify_file(b);
+  if (!directory_a.exists || !directory_b.exists || directory_a.device != directory_b.device) {
+    return false;
+  }
+  if (directory_a.number == directory_b.number) return true;
+  // No deeper than any real path can go; "/" has no parent to compare.
+  if (depth > 256 || a == "/" || b == "/") return false;
+  return spellings_of_one_entry(directory_of(a), file_name_part(a), directory_of(b),
+                                file_name_part(b), directory_a, directory_b, depth);
+}
+
+// The real path of the directory that holds `path`'s file, or "" where it cannot be had.
+std::string real_directory_of(const std::string& path) {
+  char* real = realpath(directory_of(path).c_str(), nullptr);
+  if (real == nullptr) return std::string();
+  std::string directory = real;
+  std::free(real);
+  return directory;
+}
+
 }  // namespace
 
 bool stats_show_one_file(const struct stat& a, const struct stat& b) {
@@ -90,22 +142,13 @@ bool output_replaces(const FileIdentity& output, const FileIdentity& file) {
   if (output.device != file.device) return false;
   if (output.number == file.number) return true;
   // Some file systems that ignore case (FAT and exFAT through FUSE among them) give every
-  // spelling of a name an inode number of its own. Two spellings in one directory that the
-  // directory does not list apart are one entry.
-  const std::string file_name = file_name_part(file.path);
-  const std::string output_name = file_name_part(output.path);
-  if (directory_part(file.path) != directory_part(output.path) ||
-      !equal_ignoring_ascii_case(file_name, output_name)) {
-    return false;
-  }
-  switch (directory_listing(directory_of(file.path), file_name, output_name)) {
-    case Listing::both:
-      return false;
-    case Listing::not_both:
-      return true;
-    case Listing::unreadable:
-      break;
-  }
-  // The directory cannot be listed: what the two files show decides.
-  return identities_show_one_file(file, output);
+  // spelling of a name an inode number of its own: two names in one directory, told by its
+  // identity however the directory is spelled ("./STDOUT.TXT", "/dir/Stdout.txt",
+  // "../DIR/stdout.txt"), that differ in case only and that the directory does not list apart
+  // are one entry.
+  const std::string file_directory = real_directory_of(file.path);
+  const std::string output_directory = real_directory_of(output.path);
+  if (file_directory.empty() || output_directory.empty()) return false;
+  return spellings_of_one_entry(file_directory, file_name_part(file.path), output_directory,
+                                file_name_part(output.path), file, output, 0);
 }

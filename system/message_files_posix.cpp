@@ -13,19 +13,63 @@ namespace {
 // the file it points to. The descriptor is not passed on to anything the run starts.
 constexpr int kMessageFileFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
 
+// Where each stream's messages go: the descriptor its stream writes to, and whether its message
+// file is there, with a copy of the descriptor the program inherited in its place (-1 when
+// there was none); once the file has failed to take them, the inherited one.
+struct MessageDestination {
+  int fd;
+  std::FILE* stream;
+  bool message_file;
+  int inherited;
+  bool file_failed;
+};
+MessageDestination g_destinations[] = {{STDOUT_FILENO, stdout, false, -1, false},
+                                       {STDERR_FILENO, stderr, false, -1, false}};
+
+MessageDestination& destination(MessageStream stream) {
+  return g_destinations[stream == MessageStream::out ? 0 : 1];
+}
+
+// A file the run may empty and write: the running user's own, and, if a regular file, one with
+// no other name, whose bytes would be another file's too.
+bool is_own_file(const struct stat& info) {
+  return info.st_uid == geteuid() && (!S_ISREG(info.st_mode) || info.st_nlink == 1);
+}
+
+// Removes what has `name` and makes a new, empty file there; -1, with the error, where that is
+// not allowed.
+int replace_message_file(const char* name, int& error) {
+  if (unlink(name) != 0) {
+    error = errno;
+    return -1;
+  }
+  const int fd = open(name, kMessageFileFlags | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) error = errno;
+  return fd;
+}
+
 // Opens `name` for writing, emptied. Answers the descriptor, or -1 with what stands in the
-// file's place and the error that stopped the first attempt.
+// file's place and the error that stopped it.
 int open_message_file(const char* name, MessageFileObstacle& obstacle, int& error) {
-  // O_NONBLOCK makes opening a FIFO without a reader fail at once instead of waiting.
-  int fd = open(name, kMessageFileFlags | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
+  obstacle = MessageFileObstacle::none;
+  // O_NONBLOCK makes opening a FIFO without a reader fail at once instead of waiting. Not
+  // emptied yet: only a file of the user's own is.
+  int fd = open(name, kMessageFileFlags | O_CREAT | O_NONBLOCK, 0666);
   if (fd >= 0) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && is_own_file(info) &&
+        (!S_ISREG(info.st_mode) || ftruncate(fd, 0) == 0)) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    // Another user's (who could read and rewrite the run's messages) or another file's bytes
+    // under a second name: they stay as they are, and a new file takes the name.
+    close(fd);
+    return replace_message_file(name, error);
   }
   error = errno;
   struct stat info;
   const bool exists = lstat(name, &info) == 0;
-  obstacle = MessageFileObstacle::none;
   if (exists && S_ISLNK(info.st_mode)) obstacle = MessageFileObstacle::symbolic_link;
   if (exists && S_ISFIFO(info.st_mode) && error == ENXIO) {
     obstacle = MessageFileObstacle::fifo_without_reader;
@@ -33,28 +77,33 @@ int open_message_file(const char* name, MessageFileObstacle& obstacle, int& erro
   // A regular file that refuses writing, left by an earlier run as another user or made
   // read-only, would keep that run's messages: a new file takes its name where the directory
   // may be written. Anything else in its place is the user's and stays.
-  if ((error == EACCES || error == EPERM) && exists && S_ISREG(info.st_mode) && unlink(name) == 0) {
-    fd = open(name, kMessageFileFlags | O_CREAT | O_EXCL, 0666);
+  if ((error == EACCES || error == EPERM) && exists && S_ISREG(info.st_mode)) {
+    int replace_error = 0;
+    fd = replace_message_file(name, replace_error);
     if (fd >= 0) return fd;
-    error = errno;
+    if (replace_error != EACCES && replace_error != EPERM) error = replace_error;
   }
   return -1;
 }
 
-// Puts the message file `name` under descriptor `target`, the one `stream` writes to. Where
-// the file cannot be had, the inherited stream takes its messages, and the answer says why;
-// where there is no inherited stream either, a read-only descriptor of the root directory
-// takes the place: writes to it fail, so the messages are lost, and the descriptor stays
-// taken, so that no file opened later by the run can receive them.
-MessageFileFailure redirect(int target, std::FILE* stream, const char* name) {
+// Puts the message file `name` under the descriptor of `destination`, the one its stream writes
+// to, a copy of the inherited one kept. Where the file cannot be had, the inherited stream
+// takes its messages, and the answer says why; where there is no inherited stream either, a
+// read-only descriptor of the root directory takes the place: writes to it fail, so the
+// messages are lost, and the descriptor stays taken, so that no file opened later by the run
+// can receive them.
+MessageFileFailure redirect(MessageDestination& destination, const char* name) {
   MessageFileFailure failure;
+  const int target = destination.fd;
   int fd = open_message_file(name, failure.obstacle, failure.error);
   if (fd >= 0) {
     if (fd != target) {  // fd == target: that descriptor was free
+      destination.inherited = fcntl(target, F_DUPFD_CLOEXEC, 3);
       dup2(fd, target);
       close(fd);
     }
-    std::setvbuf(stream, nullptr, _IOFBF, BUFSIZ);
+    destination.message_file = true;
+    std::setvbuf(destination.stream, nullptr, _IOFBF, BUFSIZ);
     return failure;
   }
   if (fcntl(target, F_GETFD) != -1) {
@@ -69,11 +118,62 @@ MessageFileFailure redirect(int target, std::FILE* stream, const char* name) {
   return failure;
 }
 
+// Writes all of `size` bytes; answers how many were written before a write failed, its error
+// number in `error` (0 when none failed).
+std::size_t write_all(int fd, const char* data, std::size_t size, int& error) {
+  error = 0;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 }  // namespace
 
 MessageFilesOpened open_message_files() {
   MessageFilesOpened opened;
-  opened.out = redirect(STDOUT_FILENO, stdout, "stdout.txt");
-  opened.err = redirect(STDERR_FILENO, stderr, "stderr.txt");
+  opened.out = redirect(destination(MessageStream::out), "stdout.txt");
+  opened.err = redirect(destination(MessageStream::err), "stderr.txt");
   return opened;
+}
+
+MessageFileFailure write_message_file(MessageStream stream, const std::string& text,
+                                      std::string& unwritten) {
+  MessageFileFailure failure;
+  MessageDestination& to = destination(stream);
+  std::fflush(to.stream);  // anything written through the stream comes first
+  if (to.file_failed) {    // the terminal takes them, after the line said once
+    write_inherited_stream(stream, text);
+    return failure;
+  }
+  const off_t start = lseek(to.fd, 0, SEEK_CUR);
+  int error = 0;
+  const std::size_t written = write_all(to.fd, text.data(), text.size(), error);
+  if (error == 0 || !to.message_file || to.inherited < 0) return failure;
+  // From the first message not written whole: the file keeps the lines before it.
+  const std::size_t line_end = written == 0 ? std::string::npos : text.rfind('\n', written - 1);
+  const std::size_t kept = line_end == std::string::npos ? 0 : line_end + 1;
+  if (start >= 0) {
+    while (ftruncate(to.fd, start + static_cast<off_t>(kept)) != 0 && errno == EINTR) {
+    }
+  }
+  unwritten = text.substr(kept);
+  to.file_failed = true;
+  failure.failed = true;
+  failure.error = error;
+  return failure;
+}
+
+void write_inherited_stream(MessageStream stream, const std::string& text) {
+  const MessageDestination& to = destination(stream);
+  const int fd = to.message_file ? to.inherited : to.fd;
+  int error = 0;
+  if (fd >= 0) write_all(fd, text.data(), text.size(), error);
 }

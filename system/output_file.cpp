@@ -1,6 +1,9 @@
 // The output file's steps that are the same on every system, over each system's own calls.
 #include "system/output_file.h"
 
+#include <cstring>
+#include <vector>
+
 #include "system/interruption.h"
 #include "system/output_file_parts.h"
 #include "system/path_names.h"
@@ -67,6 +70,92 @@ OutputFile::~OutputFile() {
   if (fd >= 0 || !temp_path.empty()) remove_temp(*this);
 }
 
+std::string kept_output_name(const std::string& path) { return path + ".bak"; }
+
+namespace {
+
+// True when the two descriptors, opened just now, hold `size` bytes each, the same.
+bool same_bytes(int a, int b, std::int64_t size) {
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  std::vector<std::uint8_t> piece_a(kPiece);
+  std::vector<std::uint8_t> piece_b(kPiece);
+  for (std::int64_t left = size; left > 0;) {
+    const std::size_t n =
+        left < static_cast<std::int64_t>(kPiece) ? static_cast<std::size_t>(left) : kPiece;
+    if (read_up_to(a, piece_a.data(), n) != n || read_up_to(b, piece_b.data(), n) != n ||
+        std::memcmp(piece_a.data(), piece_b.data(), n) != 0) {
+      return false;
+    }
+    left -= static_cast<std::int64_t>(n);
+  }
+  return true;
+}
+
+// Gives the older output at `path` a fresh hidden name of its own beside it, in `hidden`: a
+// second name where the file system has hard links, so that `path` keeps naming it; elsewhere
+// (FAT, exFAT) its only one, `moved` then set. False when neither can be done.
+bool name_older_output(const std::string& path, std::string& hidden, bool& moved) {
+  moved = false;
+  for (unsigned n = 0; n < 100; ++n) {
+    hidden = temp_name_for(path, fresh_salt(n + 100));
+    switch (link_file(path, hidden)) {
+      case TempAttempt::made:
+        return true;
+      case TempAttempt::name_taken:
+        continue;
+      case TempAttempt::failed:
+        moved = rename_file(path, hidden);
+        return moved;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool old_output_differs(const OutputFile& file) {
+  int old_fd = -1;
+  std::int64_t old_size = 0;
+  switch (open_old_output(file.path, old_fd, old_size)) {
+    case OldOutputKind::none:
+    case OldOutputKind::other:
+      return false;  // nothing whose bytes the new file would take the place of
+    case OldOutputKind::regular:
+      break;
+  }
+  if (old_fd < 0) return true;  // it cannot be read: kept, to be safe
+  const Descriptor old_file{old_fd};
+  int new_fd = -1;
+  std::int64_t new_size = 0;
+  if (open_old_output(file.temp_path, new_fd, new_size) != OldOutputKind::regular || new_fd < 0) {
+    return true;
+  }
+  const Descriptor new_file{new_fd};
+  return old_size != new_size || !same_bytes(new_fd, old_fd, old_size);
+}
+
+OutputCommit put_in_place(const OutputFile& file, bool keep_old) {
+  if (!keep_old) {
+    return rename_file(file.temp_path, file.path) ? OutputCommit::written : OutputCommit::failed;
+  }
+  std::string hidden;
+  bool moved = false;
+  if (!name_older_output(file.path, hidden, moved)) return OutputCommit::failed;
+  if (!rename_file(file.temp_path, file.path)) {
+    if (moved) {
+      rename_file(hidden, file.path);
+    } else {
+      remove_named_file(hidden);
+    }
+    return OutputCommit::failed;
+  }
+  if (rename_file(hidden, kept_output_name(file.path))) return OutputCommit::written_old_kept;
+  // The older output cannot take its .bak name (a directory there, a name too long): it goes
+  // back in its place, over the new file, rather than be lost behind a hidden name.
+  rename_file(hidden, file.path);
+  return OutputCommit::failed;
+}
+
 bool open_output_file(const std::string& path, OutputFile& file) {
   install_interruption_cleanup();
   file.path = path;
@@ -80,5 +169,5 @@ bool open_output_file(const std::string& path, OutputFile& file) {
 bool write_file_replacing(const std::string& path, const void* data, std::size_t size) {
   OutputFile file;
   return open_output_file(path, file) && write_output_bytes(file, data, size) &&
-         commit_output_file(file);
+         commit_output_file(file) != OutputCommit::failed;
 }

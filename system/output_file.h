@@ -8,7 +8,8 @@
 // then renamed over the output, and the directory flushed after. Until then an older file of that
 // name keeps its bytes; a failed write, an abandoned file or an interrupted run
 // (system/interruption.h) leaves nothing behind, and with a file of no name neither does a run
-// killed outright (SIGKILL). On Windows the file is always named.
+// killed outright (SIGKILL). On Windows the file is always named. An older output whose bytes
+// differ from the new ones is kept beside it as PATH.bak.
 
 #include <cstddef>
 #include <string>
@@ -35,13 +36,31 @@ bool open_output_file(const std::string& path, OutputFile& file);
 // Appends `size` bytes. False, and `file.failed` set, when they could not all be written.
 bool write_output_bytes(OutputFile& file, const void* data, std::size_t size);
 
-// Flushes the file to the disk, gives it the permission bits of the file it replaces (where
-// the file system can set them), closes it and renames it over `path`, then flushes the
-// directory. False when any write, the flush, the close or the rename failed; the file is
-// removed then.
-bool commit_output_file(OutputFile& file);
+enum class OutputCommit {
+  // Nothing is in place: a write, the flush, the close or a rename failed, and the file is
+  // removed. An older output, and an older PATH.bak, keep their bytes.
+  failed,
+  // In place. There was no older output, or it had the same bytes, or it was no regular file
+  // (a link, whose target keeps its bytes; a FIFO).
+  written,
+  // In place, and the older output, whose bytes differ from the new ones (or could not be
+  // read to compare), is kept as PATH.bak, in place of an older PATH.bak.
+  written_old_kept,
+};
 
-// The whole of `size` bytes as the file `path`, all or nothing as above.
+// Flushes the file to the disk, closes it and renames it over `path`, then flushes the
+// directory. On POSIX systems a replaced output of the running user's (a regular file, never
+// one reached through a link) lends the new file its permission bits, its group and its access
+// ACL, where the user and the file system may set them; another user's lends nothing, and the
+// new file keeps the mode of any new file. An older output whose bytes differ is first given a
+// second name (a hard link; where the file system has none, it is renamed), so that `path`
+// always names one of the two, and takes PATH.bak once the new file has its name.
+OutputCommit commit_output_file(OutputFile& file);
+
+// The name an older output is kept under: "PATH.bak".
+std::string kept_output_name(const std::string& path);
+
+// The whole of `size` bytes as the file `path`, all or nothing as above. False when it failed.
 bool write_file_replacing(const std::string& path, const void* data, std::size_t size);
 
 #endif  // DEDEVUZ_SYSTEM_OUTPUT_FILE_H

@@ -26,6 +26,17 @@ bool make_temp_file(OutputFile& file, TempAttemptFn attempt);
 // Closes the file and removes its temporary name, if it has one.
 void remove_temp(OutputFile& file);
 
+// Whether the output's older file must be kept: a regular file (never one reached through a
+// link) whose bytes differ from those of the complete file, closed under `file.temp_path`, or
+// that cannot be read to compare. (Read by its name: some FUSE file systems, fusefat among
+// them, read back zeros from a file still open for writing.)
+bool old_output_differs(const OutputFile& file);
+
+// Puts the complete file, closed under `file.temp_path`, in place of `file.path`, the older
+// output kept as PATH.bak when `keep_old`. Called with interruptions held; on failure every
+// name is as it was but the temporary one, which is left for remove_temp.
+OutputCommit put_in_place(const OutputFile& file, bool keep_old);
+
 // --- Each system's own --------------------------------------------------------------------
 
 // A number that differs from one process and one moment to the next, for the salt.
@@ -41,5 +52,19 @@ TempAttempt create_temp_file(OutputFile& file, const std::string& temp);
 
 // Removes the file `path`; best effort.
 void remove_named_file(const std::string& path);
+
+// What stands under a name, seen without following a link.
+enum class OldOutputKind { none, regular, other };
+
+// The file `path` for reading when it is a regular file, reached through no link: its
+// descriptor in `fd` (-1 when it cannot be opened for reading) and its size in `size`.
+OldOutputKind open_old_output(const std::string& path, int& fd, std::int64_t& size);
+
+// Gives the file `existing` the second name `new_name` (a hard link): name_taken when that
+// name is there already, failed where the file system has no hard links or they are not allowed.
+TempAttempt link_file(const std::string& existing, const std::string& new_name);
+
+// Renames `from` to `to`, in place of whatever file `to` names. False when it failed.
+bool rename_file(const std::string& from, const std::string& to);
 
 #endif  // DEDEVUZ_SYSTEM_OUTPUT_FILE_PARTS_H

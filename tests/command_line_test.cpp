@@ -1,4 +1,5 @@
-// How a Windows command line and a response file split into words (the C runtime's rules).
+// How a Windows command line and a response file split into words (the C runtime's rules), and
+// which response files are text.
 #include "system/command_line.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,55 @@ TEST(SplitCommandWords, AResponseFileHasNoProgramNameAndLineEndsSeparate) {
   EXPECT_EQ(split_command_words("\"two\nlines\"", WordSource::response_file),
             (Words{"two\nlines"}));
   EXPECT_EQ(split_command_words(" \r\n", WordSource::response_file), Words{});
+}
+
+// UTF-16 little-endian bytes of `text` (ASCII and two-byte UTF-8 characters), after a mark.
+std::string utf16le(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(ResponseFileText, IsUtf8OrUtf16WithItsMark) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool text;
+    std::string utf8;
+  } cases[] = {
+      {"UTF-8", "font.dc6\r\n\"my \xC3\xA9t\xC3\xA9.pcx\"\r\n", true,
+       "font.dc6\r\n\"my \xC3\xA9t\xC3\xA9.pcx\"\r\n"},
+      {"UTF-8 after its mark",
+       "\xEF\xBB\xBF"
+       "font.dc6",
+       true, "font.dc6"},
+      {"empty", "", true, ""},
+      // PowerShell 5: `"font.dc6" > list.txt`.
+      {"UTF-16, little-endian", utf16le(u"font.dc6\r\n"), true, "font.dc6\r\n"},
+      {"UTF-16 beyond ASCII and beyond the BMP", utf16le(u"\u00E9\u5B57\U0001F600.dc6"), true,
+       "\xC3\xA9\xE5\xAD\x97\xF0\x9F\x98\x80.dc6"},
+      {"UTF-16, big-endian", std::string("\xFE\xFF\0a\0.\0d", 8), true, "a.d"},
+      {"UTF-16 of an odd length", utf16le(u"ab") + "c", false, ""},
+      {"UTF-16 with a lone surrogate", utf16le(u"a") + std::string("\x00\xD8", 2), false, ""},
+      {"UTF-16 with a NUL", utf16le(std::u16string(u"a\0b", 3)), false, ""},
+      {"UTF-16 without its mark is no UTF-8", std::string("a\0b\0", 4), false, ""},
+      {"a NUL byte", std::string("font\0.dc6", 9), false, ""},
+      {"an invalid sequence", "font\xFF.dc6", false, ""},
+      {"an overlong form", "\xC0\xAF", false, ""},
+      {"a surrogate in UTF-8", "\xED\xA0\x80", false, ""},
+      {"a character cut short", "ab\xE5\xAD", false, ""},
+      {"a PCX picture", std::string("\x0A\x05\x01\x08\0\0", 6), false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = "unchanged";
+    EXPECT_EQ(response_file_text(c.bytes, text), c.text) << c.what;
+    if (c.text) {
+      EXPECT_EQ(text, c.utf8) << c.what;
+    }
+  }
 }
 
 TEST(HasWildcard, IsAStarOrAQuestionMark) {

@@ -287,19 +287,17 @@ TEST(EditorSheets, ColourPicturesInColoursOfTheirOwnAreRefusedInWords) {
     const char* file;
     int planes;
     const char* out;
-    const char* out_without_palette;
   } cases[] = {
       {"imagemagick-drawn-256.pcx", 4,
        "sheet.pcx is not a good .pcx Font (32-bit colours: #285AC8 at 0, 0 is not a colour of "
-       "act1.dat)\n",
-       "sheet.pcx is not a good .pcx Font (32-bit colours; save it with 256 indexed colours)\n"},
+       "act1.dat)\n"},
       {"graphicsmagick-drawn-256.pcx", 3,
        "sheet.pcx is not a good .pcx Font (24-bit colours: #285AC8 at 0, 0 is not a colour of "
-       "act1.dat)\n",
-       "sheet.pcx is not a good .pcx Font (24-bit colours; save it with 256 indexed colours)\n"},
+       "act1.dat)\n"},
   };
   ScratchDir no_palette;
   const std::string program_alone = install_program_copy(no_palette, Bytes());
+  const std::string palette_path = no_palette.file("bin/act1.dat");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const Bytes file = read_file(kSheets + c.file);
@@ -311,7 +309,9 @@ TEST(EditorSheets, ColourPicturesInColoursOfTheirOwnAreRefusedInWords) {
     EXPECT_EQ(converted.files, (std::vector<std::string>{"sheet.pcx", "stderr.txt", "stdout.txt"}));
     const SheetRun alone = convert_copy(file, program_alone);
     EXPECT_EQ(alone.run.status, 1);
-    EXPECT_EQ(alone.run.out, c.out_without_palette);
+    EXPECT_EQ(alone.run.out, "sheet.pcx is not a good .pcx Font (" + std::to_string(8 * c.planes) +
+                                 "-bit colours; the palette file \"" + palette_path +
+                                 "\" cannot be read)\n");
     EXPECT_EQ(alone.run.err, "");
   }
 }

@@ -200,8 +200,8 @@ TEST(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput) {
       {"another spelling on FAT", "fat", "A.DC6.Pcx", other_font(), nullptr, Alias::none,
        "A.DC6.pcx"},
       // Where case counts, A.DC6.pcx beside the font A.DC6.Pcx is a file of its own: replaced.
-      {"another spelling where case counts", nullptr, "A.DC6.Pcx", other_font(), "A.DC6.pcx",
-       Alias::other_file, "A.DC6.pcx"},
+      {"another spelling where case counts, kept as .bak", nullptr, "A.DC6.Pcx", other_font(),
+       "A.DC6.pcx", Alias::other_file, "A.DC6.pcx"},
   };
   for (const SameFileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,11 +230,13 @@ TEST(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput) {
     if (c.how == Alias::other_file) {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.out, font_run_messages(1, 1));
-      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.err, std::string("the old ") + c.output + " is kept as " + c.output + ".bak\n");
       EXPECT_EQ(read_file(input), c.input_bytes);
       EXPECT_TRUE(decode_pcx(read_file(where + "/" + c.output)).ok);
+      EXPECT_EQ(read_file(where + "/" + c.output + ".bak"), other_sheet());
       EXPECT_EQ(list_dir(where),
-                (std::vector<std::string>{c.input, c.output, "stderr.txt", "stdout.txt"}));
+                (std::vector<std::string>{c.input, c.output, c.output + std::string(".bak"),
+                                          "stderr.txt", "stdout.txt"}));
       continue;
     }
     EXPECT_EQ(run.status, 1);
@@ -245,8 +247,9 @@ TEST(FailurePaths, AnOutputIsRefusedExactlyWhenItIsTheInput) {
 }
 
 TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
-  // FAT through FUSE has no files of no name (a named temporary file is written instead) and
-  // cannot change a file's mode (fchmod fails): each run replaces an older output all the same.
+  // FAT through FUSE has no files of no name (a named temporary file is written instead),
+  // cannot change a file's mode (fchmod fails) and has no hard links (the older output is
+  // renamed to .bak first): each run replaces an older output all the same.
   for (const char* kind : kFuseKinds) {
     SCOPED_TRACE(kind);
     ScratchDir dir;
@@ -261,15 +264,20 @@ TEST(FailurePaths, FileSystemsThatIgnoreCaseAndModesTakeBothDirections) {
     RunResult run = run_program(disk.path, {kProgram, "font.dc6"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, font_run_messages(1, 1));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "the old font.pcx is kept as font.pcx.bak\n");
+    // (fusefat ignores O_TRUNC: the old font's bytes follow the ten written here.)
     write_file(disk.path + "/font.dc6", Bytes(10, 2));
+    const Bytes old_font = read_file(disk.path + "/font.dc6");
     run = run_program(disk.path, {kProgram, "font.pcx"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kSheetMessages);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "the old font.dc6 is kept as font.dc6.bak\n");
     EXPECT_EQ(read_file(disk.path + "/font.dc6"), font);  // the round trip came back
+    EXPECT_EQ(read_file(disk.path + "/font.pcx.bak"), Bytes(10, 1));
+    EXPECT_EQ(read_file(disk.path + "/font.dc6.bak"), old_font);
     EXPECT_EQ(list_dir(disk.path),
-              (std::vector<std::string>{"font.dc6", "font.pcx", "stderr.txt", "stdout.txt"}));
+              (std::vector<std::string>{"font.dc6", "font.dc6.bak", "font.pcx", "font.pcx.bak",
+                                        "stderr.txt", "stdout.txt"}));
   }
 }
 
@@ -446,13 +454,15 @@ TEST(FailurePaths, AFileOfNoNameThatCannotBeLinkedThroughProcIsNamedAllTheSame) 
     const RunResult run = run_program(dir.path, {program, "font.pcx"}, program, options);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kSheetMessages);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "the old font.dc6 is kept as font.dc6.bak\n");
     EXPECT_EQ(read_file(dir.file("font.dc6")), expected);
     struct stat info;
     ASSERT_EQ(stat(dir.file("font.dc6").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0640));
-    EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"bin", "font.dc6", "font.pcx",
-                                                            "stderr.txt", "stdout.txt"}));
+    EXPECT_EQ(read_file(dir.file("font.dc6.bak")), other_font());
+    EXPECT_EQ(list_dir(dir.path),
+              (std::vector<std::string>{"bin", "font.dc6", "font.dc6.bak", "font.pcx", "stderr.txt",
+                                        "stdout.txt"}));
   }
 }
 
@@ -478,7 +488,7 @@ TEST(FailurePaths, WhereTheDirectoryCannotBeListedTwoFilesAreTwo) {
   RunResult run = run_program(dir.path, {program, "d/A.DC6.Pcx"}, program, options);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, font_run_messages(1, 1));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "the old d/A.DC6.pcx is kept as d/A.DC6.pcx.bak\n");
   run = run_program(dir.path, {program, "d/font.dc6"}, program, options);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
@@ -486,41 +496,59 @@ TEST(FailurePaths, WhereTheDirectoryCannotBeListedTwoFilesAreTwo) {
   chmod(d.c_str(), 0755);
   EXPECT_EQ(read_file(d + "/A.DC6.Pcx"), font);
   EXPECT_TRUE(decode_pcx(read_file(d + "/A.DC6.pcx")).ok);
+  EXPECT_EQ(read_file(d + "/A.DC6.pcx.bak"), other_sheet());
   EXPECT_EQ(read_file(d + "/font.pcx"), font);
-  EXPECT_EQ(list_dir(d),
-            (std::vector<std::string>{"A.DC6.Pcx", "A.DC6.pcx", "font.dc6", "font.pcx"}));
+  EXPECT_EQ(list_dir(d), (std::vector<std::string>{"A.DC6.Pcx", "A.DC6.pcx", "A.DC6.pcx.bak",
+                                                   "font.dc6", "font.pcx"}));
 }
 
 TEST(FailurePaths, AnArgumentThatIsAMessageFileIsRefusedBeforeEitherIsEmptied) {
   // Every run empties stdout.txt and stderr.txt first: a run on one of them, by any name,
   // would destroy its input. The refusal goes to the standard error the program was given.
+  // Where case is ignored, each spelling of a name has an inode number of its own on FAT and
+  // exFAT through FUSE, and so may the directory: "{}" stands for the run's directory as an
+  // absolute name.
   const struct {
     const char* disk;  // "exfat" or "fat": on such a file system; null: in the scratch dir
     const char* argument;
     const char* link;  // made to the message file under the argument's name, or null
     bool symbolic;
     const char* message_file;
+    const char* subdirectory = nullptr;  // the run's directory, in the disk's, when not null
   } cases[] = {
       {nullptr, "stdout.txt", nullptr, false, "stdout.txt"},
       {nullptr, "stderr.txt", nullptr, false, "stderr.txt"},
       {nullptr, "./stdout.txt", nullptr, false, "stdout.txt"},
       {nullptr, "copy.pcx", "stdout.txt", false, "stdout.txt"},
       {nullptr, "link.dc6", "stderr.txt", true, "stderr.txt"},
+      {nullptr, "{}/stderr.txt", nullptr, false, "stderr.txt"},
       {"exfat", "STDOUT.TXT", nullptr, false, "stdout.txt"},
+      {"exfat", "./STDOUT.TXT", nullptr, false, "stdout.txt"},
+      {"exfat", "{}/Stdout.txt", nullptr, false, "stdout.txt"},
+      {"exfat", "../SUB/stderr.txt", nullptr, false, "stderr.txt", "sub"},
+      {"exfat", "../Sub/./STDOUT.txt", nullptr, false, "stdout.txt", "sub"},
       {"fat", "Stderr.Txt", nullptr, false, "stderr.txt"},
+      {"fat", "{}/STDERR.TXT", nullptr, false, "stderr.txt"},
+      {"fat", "../SUB/Stdout.Txt", nullptr, false, "stdout.txt", "sub"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.argument);
+    SCOPED_TRACE(std::string(c.argument) + (c.disk ? std::string(" on ") + c.disk : ""));
     ScratchDir dir;
     std::unique_ptr<FuseDisk> disk;
-    const std::string where = case_directory(dir, c.disk, c.argument, disk);
+    std::string where = case_directory(dir, c.disk, c.argument, disk);
     if (where.empty()) continue;
+    if (c.subdirectory != nullptr) {
+      where += std::string("/") + c.subdirectory;
+      make_directory(where);
+    }
+    std::string argument = c.argument;
+    if (argument.rfind("{}", 0) == 0) argument = where + argument.substr(2);
     const Bytes sheet = small_sheet();
     const Bytes font = other_font();
     write_file(where + "/stdout.txt", sheet);
     write_file(where + "/stderr.txt", font);
     if (c.link != nullptr) {
-      const std::string alias = where + "/" + c.argument;
+      const std::string alias = where + "/" + argument;
       if (c.symbolic) {
         ASSERT_EQ(symlink(c.link, alias.c_str()), 0);
       } else {
@@ -530,11 +558,10 @@ TEST(FailurePaths, AnArgumentThatIsAMessageFileIsRefusedBeforeEitherIsEmptied) {
     const std::vector<std::string> names = list_dir(where);
     RunOptions options;
     options.capture_terminal = true;
-    const RunResult run = run_program(where, {kProgram, c.argument}, kProgram, options);
+    const RunResult run = run_program(where, {kProgram, argument}, kProgram, options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.terminal_err, std::string("can't read ") + c.argument +
-                                    ": it is the message file " + c.message_file +
-                                    ", which every run empties first\n");
+    EXPECT_EQ(run.terminal_err, "can't read " + argument + ": it is the message file " +
+                                    c.message_file + ", which every run empties first\n");
     EXPECT_EQ(read_file(where + "/stdout.txt"), sheet);
     EXPECT_EQ(read_file(where + "/stderr.txt"), font);
     EXPECT_EQ(list_dir(where), names);
@@ -597,18 +624,21 @@ TEST(FailurePaths, AReplacedOutputKeepsTheOldOnesPermissionsAndANewOneHasThoseOf
       EXPECT_EQ(read_file(dir.file(output)), expected);
     }
   }
-  // Set-user-ID and set-group-ID bits would hand the writer's rights to whoever runs the file:
-  // kept only where the new file has the old one's owner and group.
+  // Another user's file lends root's new one nothing, its set-user-ID and set-group-ID bits
+  // least of all (they would hand the writer's rights to whoever runs the file): the new file
+  // has the mode of any new file.
   if (geteuid() != 0) return;
   ScratchDir dir;
   write_file(dir.file("font.pcx"), small_sheet());
   write_file(dir.file("font.dc6"), other_font());
   ASSERT_EQ(chown(dir.file("font.dc6").c_str(), 65534, 65534), 0);
   chmod(dir.file("font.dc6").c_str(), 06755);
-  EXPECT_EQ(run_program(dir.path, {kProgram, "font.pcx"}).status, 0);
+  RunOptions options;
+  options.umask = 022;
+  EXPECT_EQ(run_program(dir.path, {kProgram, "font.pcx"}, kProgram, options).status, 0);
   struct stat info;
   ASSERT_EQ(stat(dir.file("font.dc6").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0755));
+  EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(0644));
   EXPECT_EQ(info.st_uid, 0u);
 }
 

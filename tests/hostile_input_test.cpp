@@ -224,7 +224,8 @@ TEST(HostileSheetRuns, ColourPicturesWithoutAPaletteFileAreRefusedAsBefore) {
     ++colour_pictures;
     EXPECT_EQ(run.out, name + " is not a good .pcx Font (" +
                            (c.kind == PcxKind::truecolour ? "24" : "32") +
-                           "-bit colours; save it with 256 indexed colours)\n");
+                           "-bit colours; the palette file \"" + dir.file("bin/act1.dat") +
+                           "\" cannot be read)\n");
   }
   EXPECT_GT(colour_pictures, 5);
 }
@@ -373,10 +374,11 @@ bool still_running(pid_t pid) {
          text[end_of_name + 2] != 'Z';
 }
 
-TEST(HostileRuns, AMessageFifoWhoseReaderLeavesLosesItsMessagesAndTheRunGoesOn) {
+TEST(HostileRuns, AMessageFifoWhoseReaderLeavesSendsItsMessagesToTheTerminal) {
   // The FIFO has a reader when the run opens it, who leaves before the messages are written (at
-  // the end of the run): the write fails (EPIPE) instead of SIGPIPE ending the run, and the
-  // run ends with its own status. A font of empty 256 x 256 cells keeps the run going a while.
+  // the end of the run): the write fails (EPIPE) instead of SIGPIPE ending the run, the
+  // messages go to the terminal after the line that names the FIFO, and the run ends with its
+  // own status. A font of empty 256 x 256 cells keeps the run going a while.
   const Bytes font = assemble_dc6({TestFrame{256, 256, {}}}, std::vector<int>(256, 0));
   for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
     const bool out = fd == STDOUT_FILENO;
@@ -405,6 +407,7 @@ TEST(HostileRuns, AMessageFifoWhoseReaderLeavesLosesItsMessagesAndTheRunGoesOn) 
     bool left_during_run = false;
     RunOptions options;
     options.deadline_seconds = 20;
+    options.capture_terminal = true;
     options.while_running = [&](pid_t pid) {
       const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
       for (int tries = 0; tries < 20000; ++tries) {
@@ -421,15 +424,48 @@ TEST(HostileRuns, AMessageFifoWhoseReaderLeavesLosesItsMessagesAndTheRunGoesOn) 
     ASSERT_TRUE(left_during_run) << "the run ended before the reader left";
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.signal, 0);
+    const std::string naming_line =
+        "dedevuz: can't write " + fifo + " (Broken pipe); messages follow here\n";
     if (out) {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.terminal_out, naming_line + font_run_messages(256, 256));
       EXPECT_TRUE(decode_pcx(read_file(dir.file("font.pcx"))).ok);
     } else {
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.out, "making_pcx...ERROR\n");
+      EXPECT_EQ(run.terminal_err, naming_line + "can't write font.pcx\n");
     }
   }
+}
+
+TEST(HostileSheetRuns, AColourSheetTakesItsFileAndItsIndicesAndNoMore) {
+  // A 2048 x 2048 sheet of 24-bit colours, stored: 12 MiB of file, whose colours are mapped
+  // line by line into the 4 MiB bitmap of indices. Another copy of the picture, in colours
+  // (12 MiB more), would pass the bound.
+  RunOptions measured;
+  measured.measure_peak = true;
+  ScratchDir base_dir;
+  write_file(base_dir.file("small.pcx"), small_sheet());
+  const RunResult base = run_program(base_dir.path, {kProgram, "small.pcx"}, kProgram, measured);
+  ASSERT_GT(base.peak_kb, 0) << "the program's peak memory could not be read";
+  const int side = 2048;
+  const Bytes indices = glyph_sheet_pixels(side / 16, side / 16, 71);
+  const Bytes& colours = default_sheet_colours();
+  Bytes channels(3 * indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    for (std::size_t c = 0; c < 3; ++c) channels[3 * i + c] = colours[3 * indices[i] + c];
+  }
+  const Bytes sheet = make_pcx_colours(side, side, channels, 3, false);
+  ScratchDir dir;
+  write_file(dir.file("colours.pcx"), sheet);
+  const RunResult run = run_program(dir.path, {kProgram, "colours.pcx"}, kProgram, measured);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, sheet_run_messages(side / 16, side / 16));
+  const long file_kb = static_cast<long>(sheet.size() / 1024);
+  const long indices_kb = static_cast<long>(indices.size() / 1024);
+  EXPECT_LE(run.peak_kb, base.peak_kb + file_kb + indices_kb + kSlackKb)
+      << "baseline " << base.peak_kb << " KiB";
 }
 
 TEST(HostileFontRuns, TheMeasureSeesASheetSizedAllocation) {

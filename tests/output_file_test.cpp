@@ -89,7 +89,9 @@ TEST(OutputFile, AnIgnoredSignalStaysIgnored) {
     if (!open_output_file(dir.file("out.pcx"), file)) _exit(3);
     raise(SIGHUP);
     const std::uint8_t byte = 9;
-    _exit(write_output_bytes(file, &byte, 1) && commit_output_file(file) ? 0 : 5);
+    _exit(write_output_bytes(file, &byte, 1) && commit_output_file(file) == OutputCommit::written
+              ? 0
+              : 5);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -100,7 +102,7 @@ TEST(OutputFile, AnIgnoredSignalStaysIgnored) {
 
 TEST(OutputFile, OnlyACommittedFileTakesItsName) {
   // On tmpfs the file has no name until it is committed; on FAT it has a hidden one beside the
-  // output until then.
+  // output until then. The older output, of other bytes, is kept as out.pcx.bak.
   for (const char* kind : kPlaces) {
     const OutputPlace place(kind);
     if (place.path.empty()) continue;
@@ -123,9 +125,10 @@ TEST(OutputFile, OnlyACommittedFileTakesItsName) {
     const std::uint8_t bytes[] = {4, 5};
     ASSERT_TRUE(write_output_bytes(file, bytes, 2));
     EXPECT_EQ(list_dir(place.path).size(), file.unnamed ? 1u : 2u);
-    ASSERT_TRUE(commit_output_file(file));
-    EXPECT_EQ(list_dir(place.path), kOldOutputOnly);
+    ASSERT_EQ(commit_output_file(file), OutputCommit::written_old_kept);
+    EXPECT_EQ(list_dir(place.path), (std::vector<std::string>{"out.pcx", "out.pcx.bak"}));
     EXPECT_EQ(read_file(place.file("out.pcx")), (Bytes{4, 5}));
+    EXPECT_EQ(read_file(place.file("out.pcx.bak")), (Bytes{1, 2, 3}));
   }
 }
 

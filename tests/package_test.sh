@@ -157,7 +157,11 @@ inside() {
   palette_of_bytes 374 "$scratch/user-palette"
   cp "$scratch/user-palette" /etc/dedevuz/act1.dat
   run_dedevuz "$work" sample.dc6
-  expect_messages "$work" 0 'making_pcx...ok : each character is 8 * 16 pixels\n' ''
+  # The sheet of the package's palette, of other bytes, is kept as sample.pcx.bak.
+  expect_messages "$work" 0 'making_pcx...ok : each character is 8 * 16 pixels\n' \
+    'the old sample.pcx is kept as sample.pcx.bak\n'
+  cmp -s "$work/sample.pcx.bak" "$scratch/sheet-default-palette.pcx" ||
+    fail "sample.pcx.bak is not the sheet of the package's palette"
   # Only the palettes may differ: the 16 colours in the header (bytes 16 to 63) and the 256
   # after the picture.
   size=$(wc -c <"$work/sample.pcx")

@@ -26,6 +26,8 @@ SKIPPED_ON_WINDOWS(HostileFontRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryO
 SKIPPED_ON_WINDOWS(HostileSheetRuns, EachFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet,
                    "measures peak memory with ptrace and /proc; Windows: every file of the table "
                    "is run and compared with the Linux build in scripts/test-windows.sh")
+SKIPPED_ON_WINDOWS(HostileSheetRuns, AColourSheetTakesItsFileAndItsIndicesAndNoMore,
+                   "measures peak memory with ptrace and /proc")
 SKIPPED_ON_WINDOWS(HostileSheetRuns, ColourPicturesWithoutAPaletteFileAreRefusedAsBefore,
                    "measures peak memory with ptrace and /proc; Windows: the colour files of the "
                    "table are run and compared with the Linux build in scripts/test-windows.sh")
@@ -38,7 +40,7 @@ SKIPPED_ON_WINDOWS(HostileRuns, APictureLargerThanTheMemoryIsAnsweredCleanly,
 SKIPPED_ON_WINDOWS(
     HostileRuns, AFileLargerThanAnyFontOrSheetIsRefusedUnread,
     "measures peak memory with ptrace and /proc; Windows: WindowsFiles.SizesBeyond4GiBAreMeasured")
-SKIPPED_ON_WINDOWS(HostileRuns, AMessageFifoWhoseReaderLeavesLosesItsMessagesAndTheRunGoesOn,
+SKIPPED_ON_WINDOWS(HostileRuns, AMessageFifoWhoseReaderLeavesSendsItsMessagesToTheTerminal,
                    "FIFOs and SIGPIPE: Windows has neither")
 SKIPPED_ON_WINDOWS(HostileFontRuns, TheMeasureSeesASheetSizedAllocation,
                    "measures peak memory with ptrace and /proc")
@@ -72,5 +74,22 @@ SKIPPED_ON_WINDOWS(FailurePaths,
 SKIPPED_ON_WINDOWS(MessageFiles, AreReplacedOrTheirMessagesReachTheInheritedStreams,
                    "runs as the user nobody, with POSIX modes, FIFOs and links; Windows: "
                    "WindowsRuns.AMessageFileThatCannotBeMadeLeavesItsMessagesOnTheConsole")
+SKIPPED_ON_WINDOWS(MessageFiles, RootsRunNeverWritesInAnotherUsersFile,
+                   "POSIX users and modes; Windows: a second name, "
+                   "WindowsRuns.AMessageFileThatIsASecondNameOfAnotherIsMadeAnew")
+SKIPPED_ON_WINDOWS(MessageFiles, MessagesAFileCannotTakeReachTheTerminal,
+                   "mounts a small tmpfs: Linux and root only")
+SKIPPED_ON_WINDOWS(MessageFiles, AFileThatFillsUpKeepsItsWholeLines,
+                   "mounts a small tmpfs and forks: Linux and root only")
+SKIPPED_ON_WINDOWS(OldOutputs, AnOutputOfOtherBytesKeepsTheOldFileAsBak,
+                   "FAT and exFAT through FUSE: Linux only; Windows: "
+                   "WindowsRuns.AnOutputOfOtherBytesKeepsTheOldFileAsBak")
+SKIPPED_ON_WINDOWS(OldOutputs, TheBatchLoopOverAnEditedSheetKeepsTheEdit,
+                   "the README's POSIX shell loop; Windows: "
+                   "WindowsRuns.AnOutputOfOtherBytesKeepsTheOldFileAsBak")
+SKIPPED_ON_WINDOWS(OldOutputs, APlantedLinkOrAnotherUsersFileLendsTheOutputNothing,
+                   "POSIX users, modes and set-user-ID programs: Windows has none")
+SKIPPED_ON_WINDOWS(OldOutputs, AReplacedOutputOfTheUsersOwnKeepsItsModeGroupAndAcl,
+                   "POSIX modes, groups and ACLs: Windows files have none of them")
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,29 @@ TEST(ColourSheets, AColourSeveralEntriesShareTakesTheLowestOfThemAndIsNamed) {
   EXPECT_EQ(decode_dc6_sheet_for_test(r.font(), 1, 1), expected);
 }
 
+TEST(ColourSheets, GlyphPixelsOfTheBackgroundsColourBecomeBackgroundAndAreSaidTo) {
+  // Entry 4 has entry 0's colour: pixels drawn with it take index 0, the background, and the
+  // glyphs lose them; the warning says so.
+  Bytes palette = kAct1;
+  for (std::size_t c = 0; c < 3; ++c) palette[3 * 4 + c] = palette[c];
+  const Bytes colours = sheet_colours_of(palette);
+  Bytes indices = glyph_sheet_pixels(1, 1, 64);
+  indices[20] = 4;
+  indices[21] = 4;
+  Bytes expected = indices;
+  for (std::uint8_t& index : expected) index = index == 4 ? 0 : index;
+  SheetRun r(palette);
+  const RunResult run = r.run(make_pcx_colours(16, 16, channels_of(indices, colours, 3), 3, true));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, sheet_run_messages(1, 1));
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%02X%02X%02X", colours[0], colours[1], colours[2]);
+  EXPECT_EQ(run.err, std::string("warning: font.pcx: #") + colour +
+                         " is the colour of indices 0 and 4 in act1.dat; its pixels take index 0 "
+                         "and become background\n");
+  EXPECT_EQ(decode_dc6_sheet_for_test(r.font(), 1, 1), expected);
+}
+
 TEST(ColourSheets, AColourNoEntryHasRefusesTheSheet) {
   // The first such pixel in reading order is named: row 1 comes before row 2, whatever the
   // columns.
@@ -257,8 +281,10 @@ TEST(ColourSheets, WithoutAReadablePaletteFileTheyAreRefusedAsBefore) {
       const RunResult run = r.run(make_pcx_colours(
           16, 16, channels_of(indices, default_sheet_colours(), planes), planes, true));
       EXPECT_EQ(run.status, 1);
+      // The palette file is named, not a re-save with indexed colours, which would renumber them.
       EXPECT_EQ(run.out, "font.pcx is not a good .pcx Font (" + std::to_string(planes * 8) +
-                             "-bit colours; save it with 256 indexed colours)\n");
+                             "-bit colours; the palette file \"" + r.dir.file("bin/act1.dat") +
+                             "\" cannot be read)\n");
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(r.files(), kNothingWritten);
     }

@@ -195,9 +195,12 @@ TEST(WidthTableRuns, AnEditedTextChangesExactlyItsBytes) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, sheet_run_messages(kCellWidth, kCellHeight) + kTableWritten);
     const std::string line = std::to_string(line_of_record(text, c.record));
-    EXPECT_EQ(run.err, c.warning == nullptr
-                           ? std::string()
-                           : "warning: font16.tbl.txt: line " + line + ": " + c.warning + "\n");
+    // The old table, patched into other bytes, is kept as font16.tbl.bak.
+    EXPECT_EQ(
+        run.err,
+        (c.warning == nullptr ? std::string()
+                              : "warning: font16.tbl.txt: line " + line + ": " + c.warning + "\n") +
+            (c.changed.empty() ? "" : "the old font16.tbl is kept as font16.tbl.bak\n"));
     const Bytes table = place.bytes("font16.tbl");
     EXPECT_EQ(differences(table, test_table()), c.changed);
     for (const auto& b : c.bytes) {

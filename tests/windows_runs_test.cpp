@@ -208,6 +208,39 @@ TEST(WindowsRuns, AnOldOutputThatAnotherProgramHoldsOpenIsKept) {
   }
 }
 
+TEST(WindowsRuns, AnOutputOfOtherBytesKeepsTheOldFileAsBak) {
+  // Both directions; an older .bak is replaced; the same bytes again leave the .bak as it is.
+  const struct {
+    const char* input;
+    Bytes input_bytes;
+    const char* output;
+    std::string out;
+  } cases[] = {
+      {"font.dc6", small_font(), "font.pcx", font_run_messages(1, 1)},
+      {"font.pcx", seeded_sheet(), "font.dc6", sheet_run_messages(1, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScratchDir dir;
+    const std::string output = c.output;
+    write_file(dir.file(c.input), c.input_bytes);
+    write_file(dir.file(c.output), Bytes{1, 2, 3});
+    write_file(dir.file(output + ".bak"), Bytes{4});
+    RunResult run = run_program(dir.path, {kProgram, c.input});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "the old " + output + " is kept as " + output + ".bak\n");
+    EXPECT_EQ(read_file(dir.file(output + ".bak")), (Bytes{1, 2, 3}));
+    const Bytes written = read_file(dir.file(c.output));
+    run = run_program(dir.path, {kProgram, c.input});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_file(dir.file(c.output)), written);
+    EXPECT_EQ(read_file(dir.file(output + ".bak")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(others(dir, {c.input, c.output, output + ".bak"}), std::vector<std::string>{});
+  }
+}
+
 TEST(WindowsRuns, AnOutputIsRefusedWhenItIsTheInput) {
   // Windows' file systems ignore case: A.DC6.Pcx gives the output name A.DC6.pcx, which is
   // the input itself. A hard link is another name of the input too.
@@ -283,6 +316,14 @@ TEST(WindowsRuns, QuotesWildcardsAndResponseFilesMakeTheArguments) {
                                          '.', 'p', 'c', 'x', '"', '\r', '\n'});
   const std::string nested = "@list.txt\n";
   write_file(dir.file("nested.txt"), Bytes(nested.begin(), nested.end()));
+  // What PowerShell 5's `"sheets\one.pcx" > powershell.txt` writes: UTF-16, little-endian,
+  // after its byte order mark.
+  Bytes utf16 = {0xFF, 0xFE};
+  for (const char c : std::string("sheets\\one.pcx\r\n")) {
+    utf16.push_back(static_cast<std::uint8_t>(c));
+    utf16.push_back(0);
+  }
+  write_file(dir.file("powershell.txt"), utf16);
   const std::string usage =
       "\n=== DEDEVUZ === dc6 font <-> pcx glyph sheet ===\n\n   syntaxe : dedevuz <filename>\n";
   const struct {
@@ -303,6 +344,7 @@ TEST(WindowsRuns, QuotesWildcardsAndResponseFilesMakeTheArguments) {
       {"sheets\\o*.pcx", 0, sheet_run_messages(1, 1), "sheets\\one.dc6"},
       {"none*.pcx", 1, "can't open none*.pcx\n", nullptr},  // no match: as it is
       {"@list.txt", 0, sheet_run_messages(1, 1), "sheets\\one.dc6"},
+      {"@powershell.txt", 0, sheet_run_messages(1, 1), "sheets\\one.dc6"},
       {"@nested.txt", 1, "can't open @list.txt\n", nullptr},  // read once, not again
       {"@missing.txt", 1, "can't open @missing.txt\n", nullptr},
   };
@@ -741,6 +783,21 @@ TEST(WindowsRuns, AMessageFileThatCannotBeMadeLeavesItsMessagesOnTheConsole) {
   EXPECT_TRUE(file_exists(dir.file("font.dc6")));
 }
 
+TEST(WindowsRuns, AMessageFileThatIsASecondNameOfAnotherIsMadeAnew) {
+  // stdout.txt a hard link to the user's notes: the notes keep their bytes, and stdout.txt is
+  // a file of its own with the run's messages. (Links and FIFOs of the file system in a message
+  // file's place are tried under Wine by scripts/test-windows.sh.)
+  ScratchDir dir;
+  write_file(dir.file("notes.txt"), Bytes{'k', 'e', 'e', 'p', '\n'});
+  ASSERT_TRUE(CreateHardLinkW(windows_path(dir.file("stdout.txt")).c_str(),
+                              windows_path(dir.file("notes.txt")).c_str(), nullptr));
+  write_file(dir.file("font.pcx"), seeded_sheet());
+  const RunResult run = run_program(dir.path, {kProgram, "font.pcx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, sheet_run_messages(1, 1));
+  EXPECT_EQ(read_file(dir.file("notes.txt")), (Bytes{'k', 'e', 'e', 'p', '\n'}));
+}
+
 TEST(WindowsRuns, AWidthTableIsFoundInAnyCase) {
   // Where case is ignored, font16.tbl is the table FONT16.DC6 has (FONT16.TBL), and the way
   // back writes over that one file.
@@ -787,9 +844,10 @@ TEST(WindowsFiles, OnlyACommittedFileTakesItsName) {
   ASSERT_TRUE(open_output_file(dir.file("out.pcx"), file));
   const std::uint8_t bytes[] = {4, 5, 0x1A, '\n'};
   ASSERT_TRUE(write_output_bytes(file, bytes, 4));
-  ASSERT_TRUE(commit_output_file(file));
-  EXPECT_EQ(list_dir(dir.path), std::vector<std::string>{"out.pcx"});
+  ASSERT_EQ(commit_output_file(file), OutputCommit::written_old_kept);
+  EXPECT_EQ(list_dir(dir.path), (std::vector<std::string>{"out.pcx", "out.pcx.bak"}));
   EXPECT_EQ(read_file(dir.file("out.pcx")), (Bytes{4, 5, 0x1A, '\n'}));
+  EXPECT_EQ(read_file(dir.file("out.pcx.bak")), (Bytes{1, 2, 3}));
 }
 
 TEST(WindowsFiles, SizesBeyond4GiBAreMeasured) {
