@@ -141,11 +141,12 @@ TEST(ConsoleReport, TheUsageTellsHowToUseTheProgramFromTheFileManager) {
             "       syntaxe : dedevuz <filename>\n"
             "C:\\stderr.txt is empty.\n"
             "\n"
-            "To convert a file, drop it on dedevuz.exe:\n"
+            "To convert files, drop one or several on dedevuz.exe; each is converted:\n"
             "    a font, NAME.dc6, becomes a glyph sheet NAME.pcx beside it;\n"
-            "    a glyph sheet of 16 x 16 cells, NAME.pcx, becomes a font NAME.dc6 beside it.\n"
+            "    a glyph sheet of 16 x 16 cells, NAME.pcx or NAME.png, becomes a font\n"
+            "    NAME.dc6 beside it.\n"
             "The colours of a sheet come from act1.dat, which stays beside dedevuz.exe.\n"
-            "From a command prompt: dedevuz NAME\n"
+            "From a command prompt: dedevuz NAME..., or dedevuz --help for the options.\n"
             "\n"
             "Press a key to close this window.\n");
 }

@@ -175,7 +175,7 @@ inside() {
     fail "the README's user path stopped with status $status (its commands and output above)"
   fi
 
-  # The editing examples kept the indices: the batch loop drew the sheet of each edited font
+  # The editing examples kept the indices: the batch run drew the sheet of each edited font
   # again, and it is the sheet of the original font with just the edit made.
   [ -f "$home/fonts/font16-original.pcx" ] || fail "the user path made no sheets in ~/fonts"
   (cd "$home/fonts" && PATH=$debian_path python3 - <<'EOF') || fail "the edited fonts are not the edits (above)"

@@ -13,7 +13,8 @@
 #     printing just the lines the text shows under it. Wine has no PowerShell: each
 #     PowerShell command ("    PS> COMMAND") must be one of the table below, and the cmd
 #     command that does the same runs in its place;
-#   - the loop that shows the messages of the runs that fail shows those of a broken font.
+#   - the wildcard run that shows the messages when a font fails converts a broken font and
+#     a good one in one run, and shows the messages of both, each after its name.
 # Exits 77 (skipped) where the Windows compilers or Wine are missing and cannot be installed
 # (not root).
 set -eu
@@ -113,7 +114,6 @@ powershell = {
     '$env:Path = "C:\\dedevuz;$env:Path"': "set PATH=C:\\dedevuz;%PATH%",
     "dedevuz font16.dc6": "dedevuz font16.dc6",
     "Get-Content stdout.txt": "type stdout.txt",
-    "Get-ChildItem *.dc6 | ForEach-Object { dedevuz $_.Name }": 'for %f in (*.dc6) do dedevuz "%f"',
 }
 commands = []  # (the line in the text, the cmd command, the lines shown under it)
 unknown = []
@@ -178,13 +178,19 @@ EOF
 [ -s "$drive/fonts/font16.pcx" ] && [ -s "$drive/fonts/font16.dc6" ] ||
   fail "the commands left no font16.pcx and font16.dc6 in C:\\fonts"
 
-# The loop that shows what fails, with a broken font beside the good one.
-loop=$(tr -d '\r' <"$readme" | sed -n 's/^    > \(for .*errorlevel.*\)$/\1/p')
-[ -n "$loop" ] || fail "README.txt has no loop that shows the messages of the runs that fail"
+# The wildcard run that shows what fails, with a broken font beside the good one: both
+# converted in one run, the good one's sheet written, the messages of each after its name.
+wildcard=$(tr -d '\r' <"$readme" | sed -n 's/^    > \(dedevuz \*\.dc6 .*stdout\.txt.*\)$/\1/p')
+[ -n "$wildcard" ] || fail "README.txt has no wildcard run that shows the messages when a font fails"
 printf 'not a font' >"$drive/fonts/broken.dc6"
-printf '@echo off\r\ncd /d C:\\fonts\r\nset PATH=C:\\dedevuz;%%PATH%%\r\n%s\r\n' "$(printf '%s' "$loop" | sed 's/%\([A-Za-z]\)\([^A-Za-z%]\)/%%\1\2/g')" \
-  >"$drive/fonts/loop.bat"
-shown=$(cd "$drive/fonts" && "$wine" cmd /c 'C:\fonts\loop.bat' 2>&1 | tr -d '\r')
-[ "$shown" = "broken.dc6 is not a good .dc6 Font (a file of 10 bytes; a font's header and frame table take 1048)" ] ||
-  fail "the loop over a broken font and a good one showed: $shown"
+rm -f "$drive/fonts/font16.pcx"
+printf '@echo off\r\ncd /d C:\\fonts\r\nset PATH=C:\\dedevuz;%%PATH%%\r\n%s\r\n' "$wildcard" \
+  >"$drive/fonts/wildcard.bat"
+shown=$(cd "$drive/fonts" && "$wine" cmd /c 'C:\fonts\wildcard.bat' 2>&1 | tr -d '\r')
+expected="broken.dc6:
+broken.dc6 is not a good .dc6 Font (a file of 10 bytes; a font's header and frame table take 1048)
+font16.dc6:
+making_pcx...ok : each character is 8 * 16 pixels"
+[ "$shown" = "$expected" ] || fail "$wildcard over a broken font and a good one showed: $shown"
+[ -s "$drive/fonts/font16.pcx" ] || fail "$wildcard wrote no font16.pcx beside the good font"
 echo "README.txt: plain text for Notepad, and its $(grep -c '^    \(PS\)\{0,1\}> ' "$readme") commands do what it shows under Wine"

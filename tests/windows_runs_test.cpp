@@ -693,7 +693,9 @@ TEST(WindowsRuns, ARunOnAConsoleOfItsOwnShowsWhatItDidAndWaitsForAKey) {
   EXPECT_NE(run.screen.find("    === DEDEVUZ === dc6 font <-> pcx glyph sheet ===\n"),
             std::string::npos)
       << run.screen;
-  EXPECT_NE(run.screen.find("To convert a file, drop it on dedevuz.exe:\n"), std::string::npos)
+  EXPECT_NE(
+      run.screen.find("To convert files, drop one or several on dedevuz.exe; each is converted:\n"),
+      std::string::npos)
       << run.screen;
   EXPECT_EQ(
       read_text(dir.file("stdout.txt")),
