@@ -1,20 +1,23 @@
-// Writes a large glyph-like sheet as a PCX picture and as a DC6 font, for timing whole runs:
-//   make_large_sheet <pcx path> <dc6 path> [cell width] [cell height [glyph width] [glyph height]]
+// Writes a large glyph-like sheet as a picture and as a DC6 font, for timing whole runs:
+//   make_large_sheet <sheet path> <dc6 path> [cell width cell height [glyph width glyph height]]
 // (cells default to 256 x 256, a 4096 x 4096 sheet; glyphs fill their cells unless a glyph size
-// is given). Both files come from this project's own writers, coloured with a grey ramp.
+// is given). The sheet is a PNG when its path ends in ".png", else a PCX. Both files come from
+// this project's own writers, coloured with a grey ramp.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/glyph_like_sheet.h"
 #include "common/glyph_sheet.h"
 #include "driver/command_line_run.h"
+#include "driver/output_name.h"
 #include "driver/run_steps.h"
 #include "pcx/pcx_library.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 5 && argc != 7) {
     std::fprintf(stderr,
-                 "usage: %s <pcx path> <dc6 path> [cell width cell height [glyph width glyph "
+                 "usage: %s <sheet path> <dc6 path> [cell width cell height [glyph width glyph "
                  "height]]\n",
                  argv[0]);
     return 2;
@@ -37,7 +40,11 @@ int main(int argc, char** argv) {
   }
   FileSystemPlace place;
   ConversionIo io = file_system_io(place);
-  if (write_sheet(io, argv[1], sheet.get(), colours) == CommitResult::failed) {
+  const std::size_t length = std::strlen(argv[1]);
+  const SheetFormat format = length >= 4 && std::strcmp(argv[1] + length - 4, ".png") == 0
+                                 ? SheetFormat::png
+                                 : SheetFormat::pcx;
+  if (write_sheet(io, argv[1], format, sheet.get(), colours) == CommitResult::failed) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }

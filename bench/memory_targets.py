@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Peak resident memory and time of whole runs on large inputs, against their memory targets.
 
-    memory_targets.py DIR PROGRAM INPUT:OUTPUT:SHEET_PIXELS ...
+    memory_targets.py DIR PROGRAM INPUT:OUTPUT:SHEET_PIXELS[:OPTION] ...
 
-Runs PROGRAM INPUT in DIR three times per case (the output of the run before stays, so each
+Runs PROGRAM [OPTION] INPUT in DIR three times per case (the output of the run before stays, so each
 run replaces it) and reports the largest peak (ru_maxrss from wait4) and the shortest time.
 The targets:
   font to sheet (INPUT contains ".dc6"): input size + sheet pixels + 8 MiB;
@@ -31,9 +31,9 @@ def main():
     print(f"{'input':<22} {'size MiB':>9} {'output MiB':>10} {'sheet MiB':>9} {'peak MiB':>9} "
           f"{'target MiB':>10} {'seconds':>8}")
     for case in sys.argv[3:]:
-        source, output, pixels = case.split(":")
+        source, output, pixels, *option = case.split(":")
         pixels = int(pixels)
-        runs = [run_once([program, source]) for _ in range(3)]
+        runs = [run_once([program] + option + [source]) for _ in range(3)]
         seconds = min(r[0] for r in runs)
         peak = max(r[1] for r in runs)
         ok = all(r[2] == 0 for r in runs)
@@ -45,7 +45,8 @@ def main():
             target = max(in_size, out_size) + pixels + 8 * MIB
         verdict = "met" if ok and peak <= target else "MISSED"
         missed = missed or verdict != "met"
-        print(f"{source:<22} {in_size / MIB:>9.1f} {out_size / MIB:>10.1f} {pixels / MIB:>9.1f} "
+        shown = " ".join(option + [source])
+        print(f"{shown:<22} {in_size / MIB:>9.1f} {out_size / MIB:>10.1f} {pixels / MIB:>9.1f} "
               f"{peak / MIB:>9.1f} {target / MIB:>10.1f} {seconds:>8.2f}  {verdict}")
     return 1 if missed else 0
 

@@ -15,6 +15,9 @@
 #   5. where a large-sheet run spends its time (perf, when it is allowed to sample);
 #   6. 100 copies of the sample font (and of its sheet) converted by one run of 100 names,
 #      against 100 runs of one name each (bench/one_run_each.sh).
+#   7. PNG sheets: each PNG run of the sample and of the large sheet, both ways, in
+#      alternation with the PCX run of the same sheet, and the PNG reader and writer against
+#      Pillow's on the same files (in process, in memory), as ratios.
 # Everything runs on one core: BENCH_CPU, by default the one least busy over the first second.
 # Usage: sh bench/run-bench.sh   (RUNS=N for more runs of each whole-run case; default 21)
 set -eu
@@ -45,7 +48,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDEDEVUZ_BENCH=ON -DDEDEVUZ_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target dedevuz baseline_start \
-  make_large_sheet dedevuz_codec_bench >/dev/null
+  make_large_sheet dedevuz_codec_bench png_file_times >/dev/null
 
 pin=""
 if command -v taskset >/dev/null 2>&1; then pin="taskset -c $cpu"; fi
@@ -70,6 +73,8 @@ cp "$build/dedevuz" "$build/bench/baseline_start" "$scratch/bin/"
 cp data/act1.dat "$scratch/bin/"
 cp samples/sample_sheet.pcx samples/sample.dc6 "$scratch/work/"
 "$build/bench/make_large_sheet" "$scratch/work/large_sheet.pcx" "$scratch/work/large_font.dc6"
+# The same sheet as a PNG (the same pixels and colours: its font is large_sheet.pcx's).
+"$build/bench/make_large_sheet" "$scratch/work/large_sheet.png" "$scratch/work/large_font.dc6"
 # Cells of 1024 x 1024 holding glyphs of 80 x 80: a font of about 1 MB, a 16384 x 16384 sheet.
 "$build/bench/make_large_sheet" "$scratch/work/huge_cells.pcx" "$scratch/work/huge_cells.dc6" \
   1024 1024 80 80
@@ -82,7 +87,9 @@ echo
 # files, start the library, and write a file of the output's size as the program writes its
 # output (flushed to the disk, renamed over the old one).
 (cd "$scratch/work" && for input in sample_sheet.pcx sample.dc6 large_sheet.pcx large_font.dc6; do
-  ../bin/dedevuz "$input"; done)
+  ../bin/dedevuz "$input"; done &&
+  ../bin/dedevuz --png sample.dc6 && cp sample.png sample_sheet.png &&
+  ../bin/dedevuz --png large_font.dc6)
 size() { wc -c < "$scratch/work/$1" | tr -d ' '; }
 base() { echo "../bin/baseline_start baseline.out $(size "$1")"; }
 echo "== whole runs, each in alternation with its baseline (median of $runs)"
@@ -91,6 +98,8 @@ $pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
   --case "sample font -> sheet" "../bin/dedevuz sample.dc6" "$(base sample.pcx)" \
   --case "large sheet -> font" "../bin/dedevuz large_sheet.pcx" "$(base large_sheet.dc6)" \
   --case "large font -> sheet" "../bin/dedevuz large_font.dc6" "$(base large_font.pcx)" \
+  --case "sample PNG sheet -> font" "../bin/dedevuz sample_sheet.png" "$(base sample_sheet.dc6)" \
+  --case "sample font -> PNG sheet" "../bin/dedevuz --png sample.dc6" "$(base sample.png)" \
   --case "(no argument: usage text only)" "../bin/dedevuz" "../bin/baseline_start" \
   --fresh "sample sheet -> font, new file" "../bin/dedevuz sample_sheet.pcx" \
           "$(base sample_sheet.dc6)" sample_sheet.dc6 \
@@ -130,10 +139,30 @@ PY
   echo
 fi
 
+echo "== PNG sheets: each PNG run in alternation with the PCX run of the same sheet (median of $runs)"
+# The ratio column is the PNG run's time over the PCX run's.
+$pin python3 bench/time_runs.py --runs "$runs" --cwd "$scratch/work" \
+  --case "sample sheet -> font: PNG / PCX" "../bin/dedevuz sample_sheet.png" \
+         "../bin/dedevuz sample_sheet.pcx" \
+  --case "sample font -> sheet: PNG / PCX" "../bin/dedevuz --png sample.dc6" \
+         "../bin/dedevuz sample.dc6" \
+  --case "large sheet -> font: PNG / PCX" "../bin/dedevuz large_sheet.png" \
+         "../bin/dedevuz large_sheet.pcx" \
+  --case "large font -> sheet: PNG / PCX" "../bin/dedevuz --png large_font.dc6" \
+         "../bin/dedevuz large_font.dc6"
+echo
+echo "== the PNG reader and writer against Pillow's, on the same sheets (median of $runs)"
+$pin python3 bench/png_against_pillow.py "$runs" "$build/bench/png_file_times" \
+  "$scratch/work/sample_sheet.png" "$scratch/work/large_sheet.png" ||
+  echo "  (Pillow not found: apt-get install python3-pil)"
+echo
+
 echo "== peak memory and time of large runs (each replacing the output of the run before)"
 huge_bytes=$((16384 * 16384))
 $pin python3 bench/memory_targets.py "$scratch/work" "$scratch/bin/dedevuz" \
   "large_sheet.pcx:large_sheet.dc6:$sheet_bytes" "large_font.dc6:large_font.pcx:$sheet_bytes" \
+  "large_sheet.png:large_sheet.dc6:$sheet_bytes" \
+  "large_font.dc6:large_font.png:$sheet_bytes:--png" \
   "huge_cells.dc6:huge_cells.pcx:$huge_bytes" "huge_cells.pcx:huge_cells.dc6:$huge_bytes" || true
 echo
 

@@ -1,9 +1,9 @@
 # The layers of the source tree: a file includes headers of its own layer and of the layers
 # below it only.
-#   common/, dc6/, pcx/, tbl/  the formats: nothing above them
-#   system/              the operating system: common/ at most
-#   driver/              the runs: all of the above
-#   web/                 the web page's module over the runs: all of the above
+#   common/, dc6/, pcx/, png/, tbl/  the formats: nothing above them
+#   system/                    the operating system: common/ at most
+#   driver/                    the runs: all of the above
+#   web/                       the web page's module over the runs: all of the above
 # The libraries keep the links in that order; this check, run on every build
 # (cmake -DSOURCE_DIR=... -P check-layers.cmake), keeps the includes, which all share the
 # source root as their include path.
@@ -20,6 +20,6 @@ function(check_layer folders forbidden)
   endforeach()
 endfunction()
 
-check_layer("common;dc6;pcx;tbl" "system|driver|web|tests|fuzz|bench")
-check_layer("system" "dc6|pcx|tbl|driver|web|tests|fuzz|bench")
+check_layer("common;dc6;pcx;png;tbl" "system|driver|web|tests|fuzz|bench")
+check_layer("system" "dc6|pcx|png|tbl|driver|web|tests|fuzz|bench")
 check_layer("driver" "web|tests|fuzz|bench")

@@ -98,11 +98,11 @@ inline std::string palette_label(const ConversionOptions& options) {
 }
 
 // Converts the file `input_name`: a DC6 font (a name whose file-name part holds ".dc6", in any
-// case) into a glyph sheet coloured from the palette file, any other into a DC6 font. A
-// font's width table, where one goes with it, is carried along as a text beside the sheet,
-// and back (driver/width_tables.h). Answers the exit status: 0 when the output (and the table
-// or text, where there is one) is written, 1 otherwise. The graphics library has been started
-// (pcx/pcx_library.h).
+// case) into a PCX glyph sheet (a PNG one with options.png) coloured from the palette file, any
+// other, a PCX or PNG sheet, into a DC6 font. A font's width table, where one goes with it, is
+// carried along as a text beside the sheet, and back (driver/width_tables.h). Answers the exit
+// status: 0 when the output (and the table or text, where there is one) is written, 1
+// otherwise. The graphics library has been started (pcx/pcx_library.h).
 int convert(const std::string& input_name, const ConversionOptions& options, ConversionIo& io,
             Messages& messages);
 

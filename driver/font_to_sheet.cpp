@@ -1,4 +1,4 @@
-// The DC6 font to PCX glyph sheet run.
+// The DC6 font to glyph sheet run: a PCX sheet, or a PNG one.
 #include <utility>
 
 #include "dc6/dc6_check.h"
@@ -9,8 +9,9 @@
 #include "driver/runs.h"
 #include "driver/width_tables.h"
 
-int run_font_to_sheet(const std::string& input_name, const ConversionOptions& /*options*/,
+int run_font_to_sheet(const std::string& input_name, const ConversionOptions& options,
                       ConversionIo& io, Messages& messages) {
+  const SheetFormat format = options.png ? SheetFormat::png : SheetFormat::pcx;
   PaletteColours colours{};
   std::string palette_name;
   switch (read_palette(io, colours, palette_name)) {
@@ -23,7 +24,7 @@ int run_font_to_sheet(const std::string& input_name, const ConversionOptions& /*
       say_cannot_read_palette(messages, palette_name);
       return 1;
   }
-  const std::string output_name = make_output_name(input_name, ".pcx");
+  const std::string output_name = make_output_name(input_name, sheet_extension(format));
   if (refuses_output(io, output_name, messages)) return 1;
 
   // Read the input.
@@ -54,7 +55,7 @@ int run_font_to_sheet(const std::string& input_name, const ConversionOptions& /*
   }
 
   // Convert it in memory.
-  say_making_pcx(messages);
+  say_making_sheet(messages, format);
   GlyphSheetPtr sheet = dc6_font_to_sheet(image);
   image = Dc6Image();
   if (!sheet) {  // the check has kept the sheet within the limits: there is no memory for it
@@ -63,15 +64,15 @@ int run_font_to_sheet(const std::string& input_name, const ConversionOptions& /*
   }
 
   // Write the output.
-  const CommitResult written = write_sheet(io, output_name, sheet.get(), colours);
+  const CommitResult written = write_sheet(io, output_name, format, sheet.get(), colours);
 
   // Report.
   if (written == CommitResult::failed) {
-    say_making_pcx_failed(messages);
+    say_making_sheet_failed(messages);
     say_cannot_write(messages, output_name);
     return 1;
   }
-  say_making_pcx_done(messages, cell_width, cell_height);
+  say_making_sheet_done(messages, cell_width, cell_height);
   if (written == CommitResult::written_old_kept) say_old_output_kept(messages, output_name);
   const int status = carry_width_table_to_sheet(io, input_name, output_name, sheet.get(),
                                                 cell_width, cell_height, messages);

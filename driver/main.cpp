@@ -1,5 +1,5 @@
-// dedevuz: converts DC6 fonts into glyph sheets and glyph sheets into DC6 fonts, each name of
-// the command line in turn.
+// dedevuz: converts DC6 fonts into PCX or PNG glyph sheets and glyph sheets into DC6 fonts,
+// each name of the command line in turn.
 #include "driver/command_line_run.h"
 #include "system/command_line.h"
 #include "system/interruption.h"

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/glyph_sheet.h"
 #include "dc6/dc6_check.h"
@@ -26,6 +27,11 @@ void append(std::string& to, const char* format, ...) {
     to.resize(start + static_cast<std::size_t>(n));
   }
   va_end(again);
+}
+
+// "NAME is not a good .pcx Font", the start of every refusal of a sheet.
+std::string not_a_good_sheet(const std::string& name, SheetFormat format) {
+  return name + " is not a good " + sheet_extension(format) + " Font";
 }
 
 // The differences listed in full; the others are counted.
@@ -150,6 +156,16 @@ std::string pcx_refusal_reason(const PcxRefusal& refusal) {
   return why;
 }
 
+std::string png_refusal_reason(PngRefusal refusal) {
+  switch (refusal) {
+    case PngRefusal::header:
+      return "a PNG whose header is broken or gives sides past a sheet's limits";
+    case PngRefusal::picture:
+      break;
+  }
+  return "a PNG that cannot be read whole and exactly";
+}
+
 void say_usage(Messages& messages) {
   messages.out +=
       "\n=== DEDEVUZ === dc6 font <-> pcx glyph sheet ===\n\n   syntaxe : dedevuz <filename>\n";
@@ -172,10 +188,15 @@ void say_cannot_open_picture(Messages& messages, const std::string& name,
   append(messages.out, "can't open %s (%s)\n", name.c_str(), pcx_refusal_reason(refusal).c_str());
 }
 
-void say_sheet_file_too_large(Messages& messages, const std::string& name, long long size) {
+void say_cannot_open_png(Messages& messages, const std::string& name, PngRefusal refusal) {
+  append(messages.out, "can't open %s (%s)\n", name.c_str(), png_refusal_reason(refusal).c_str());
+}
+
+void say_sheet_file_too_large(Messages& messages, const std::string& name, long long size,
+                              long long max_size) {
   append(messages.out,
          "can't open %s (a file of %lld bytes; a sheet within the limits takes at most %lld)\n",
-         name.c_str(), size, static_cast<long long>(kPcxMaxFileSize));
+         name.c_str(), size, max_size);
 }
 
 void say_no_memory_for_sheet_file(Messages& messages, const std::string& name, long long size) {
@@ -183,36 +204,42 @@ void say_no_memory_for_sheet_file(Messages& messages, const std::string& name, l
          size);
 }
 
-void say_not_a_good_pcx(Messages& messages, const std::string& name, int width, int height) {
-  append(messages.out,
-         "%s is not a good .pcx Font (%i x %i pixels; both sides must be multiples of 16)\n",
-         name.c_str(), width, height);
+void say_not_a_good_sheet(Messages& messages, const std::string& name, SheetFormat format,
+                          int width, int height) {
+  append(messages.out, "%s (%i x %i pixels; both sides must be multiples of 16)\n",
+         not_a_good_sheet(name, format).c_str(), width, height);
 }
 
-void say_colour_picture(Messages& messages, const std::string& name, int bits,
+void say_colour_picture(Messages& messages, const std::string& name, SheetFormat format, int bits,
                         const std::string& palette_path) {
-  append(messages.out,
-         "%s is not a good .pcx Font (%i-bit colours; the palette file \"%s\" cannot be read)\n",
-         name.c_str(), bits, palette_path.c_str());
+  append(messages.out, "%s (", not_a_good_sheet(name, format).c_str());
+  if (bits != 0) append(messages.out, "%i-bit ", bits);
+  append(messages.out, "colours; the palette file \"%s\" cannot be read)\n", palette_path.c_str());
 }
 
-void say_colour_not_in_palette(Messages& messages, const std::string& name, int bits,
-                               std::uint32_t colour, int x, int y, const std::string& palette) {
-  append(messages.out, "%s is not a good .pcx Font (", name.c_str());
+void say_colour_not_in_palette(Messages& messages, const std::string& name, SheetFormat format,
+                               int bits, std::uint32_t colour, int x, int y,
+                               const std::string& palette) {
+  append(messages.out, "%s (", not_a_good_sheet(name, format).c_str());
   if (bits != 0) append(messages.out, "%i-bit ", bits);
   append(messages.out, "colours: #%06X at %i, %i is not a colour of %s)\n",
          static_cast<unsigned>(colour), x, y, palette.c_str());
 }
 
 void say_no_palette_of_its_own(Messages& messages, const std::string& name) {
-  append(messages.out,
-         "%s is not a good .pcx Font (--by-colour, and it has no palette of its own)\n",
-         name.c_str());
+  append(messages.out, "%s (--by-colour, and it has no palette of its own)\n",
+         not_a_good_sheet(name, SheetFormat::pcx).c_str());
 }
 
-void say_good_pcx(Messages& messages, int cell_width, int cell_height) {
-  append(messages.out, "Good .pcx font, each character is %i * %i pixels\n", cell_width,
-         cell_height);
+void say_partly_transparent(Messages& messages, const std::string& name, SheetFormat format, int x,
+                            int y) {
+  append(messages.out, "%s (partly transparent pixel at %i, %i)\n",
+         not_a_good_sheet(name, format).c_str(), x, y);
+}
+
+void say_good_sheet(Messages& messages, SheetFormat format, int cell_width, int cell_height) {
+  append(messages.out, "Good %s font, each character is %i * %i pixels\n", sheet_extension(format),
+         cell_width, cell_height);
   messages.out += "making_dc6...\n";
 }
 
@@ -228,15 +255,18 @@ void say_font_file_too_large(Messages& messages, const std::string& name, long l
          name.c_str(), size, static_cast<long long>(kDc6MaxFileSize));
 }
 
-void say_making_pcx(Messages& messages) { messages.out += "making_pcx..."; }
+void say_making_sheet(Messages& messages, SheetFormat format) {
+  // "making_pcx...", "making_png...": the extension without its dot.
+  append(messages.out, "making_%s...", sheet_extension(format) + 1);
+}
 
-void say_making_pcx_failed(Messages& messages) { messages.out += "ERROR\n"; }
+void say_making_sheet_failed(Messages& messages) { messages.out += "ERROR\n"; }
 
 void say_no_memory_for_sheet(Messages& messages, int width, int height) {
   append(messages.out, "ERROR (not enough memory for a sheet of %i x %i pixels)\n", width, height);
 }
 
-void say_making_pcx_done(Messages& messages, int cell_width, int cell_height) {
+void say_making_sheet_done(Messages& messages, int cell_width, int cell_height) {
   append(messages.out, "ok : each character is %i * %i pixels\n", cell_width, cell_height);
 }
 

@@ -4,13 +4,15 @@
 #define DEDEVUZ_DRIVER_MESSAGES_H
 
 // NAME is the argument as given, OUT the output's name, PATH a palette file's, PALETTE the
-// palette file as the messages about a sheet's colours name it (palette_label).
+// palette file as the messages about a sheet's colours name it (palette_label), and .pcx the
+// extension of the sheet's format (sheet_extension: .pcx or .png).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "driver/conversion.h"
+#include "driver/output_name.h"
 #include "system/message_files.h"
 
 struct ColourDifference;  // pcx/pcx_palette.h
@@ -22,41 +24,59 @@ struct PcxRefusal;        // pcx/pcx_format.h
 std::string dc6_flaw_reason(const Dc6FontCheck& check);     // "frame 3 is 5 x 16 pixels; ..."
 std::string pcx_refusal_reason(const PcxRefusal& refusal);  // "a PCX of 8 bits in 2 planes, ..."
 
+// Why a PNG sheet is refused, as far as its reader tells: its header (IHDR broken, or sides
+// past a sheet's limits), or the rest of the file (any fault the reader finds, png/png_decoder.h).
+enum class PngRefusal { header, picture };
+std::string png_refusal_reason(PngRefusal refusal);  // "a PNG that cannot be read whole ..."
+
 // Standard output.
 void say_usage(Messages& messages);  // the usage text, for a run of no name
 void say_run_name(Messages& messages, const std::string& name);  // "NAME:", in a run of several
 void say_library_cannot_start(Messages& messages);  // "Fatal error: unable to activate ..."
 void say_cannot_open(Messages& messages, const std::string& name);  // "can't open NAME"
-// "can't open NAME (WHY)": a picture that cannot be read pixel for pixel.
+// "can't open NAME (WHY)": a PCX, or a file of neither format, that cannot be read pixel for
+// pixel.
 void say_cannot_open_picture(Messages& messages, const std::string& name,
                              const PcxRefusal& refusal);
-// "can't open NAME (a file of SIZE bytes; a sheet within the limits takes at most ...)".
-void say_sheet_file_too_large(Messages& messages, const std::string& name, long long size);
+// "can't open NAME (WHY)": a file that begins with the PNG signature and cannot be read.
+void say_cannot_open_png(Messages& messages, const std::string& name, PngRefusal refusal);
+// "can't open NAME (a file of SIZE bytes; a sheet within the limits takes at most MAX)".
+void say_sheet_file_too_large(Messages& messages, const std::string& name, long long size,
+                              long long max_size);
 // "can't open NAME (not enough memory to read its SIZE bytes)".
 void say_no_memory_for_sheet_file(Messages& messages, const std::string& name, long long size);
 // "NAME is not a good .pcx Font (W x H pixels; both sides must be multiples of 16)".
-void say_not_a_good_pcx(Messages& messages, const std::string& name, int width, int height);
-// "NAME is not a good .pcx Font (24-bit colours; the palette file "PATH" cannot be read)"
-void say_colour_picture(Messages& messages, const std::string& name, int bits,
+void say_not_a_good_sheet(Messages& messages, const std::string& name, SheetFormat format,
+                          int width, int height);
+// A colour sheet, and no palette file that can be read to bring it back to indices:
+// "NAME is not a good .pcx Font (24-bit colours; the palette file "PATH" cannot be read)";
+// "(colours; ..." for bits 0 (a PNG, whatever its colour type).
+void say_colour_picture(Messages& messages, const std::string& name, SheetFormat format, int bits,
                         const std::string& palette_path);
 // "NAME is not a good .pcx Font (24-bit colours: #RRGGBB at X, Y is not a colour of PALETTE)";
-// "(colours: ..." for bits 0, a sheet of indices read by its colours.
-void say_colour_not_in_palette(Messages& messages, const std::string& name, int bits,
-                               std::uint32_t colour, int x, int y, const std::string& palette);
+// "(colours: ..." for bits 0: a PNG, whatever its colour type, or a sheet of indices read by
+// its colours.
+void say_colour_not_in_palette(Messages& messages, const std::string& name, SheetFormat format,
+                               int bits, std::uint32_t colour, int x, int y,
+                               const std::string& palette);
+// "NAME is not a good .png Font (partly transparent pixel at X, Y)"
+void say_partly_transparent(Messages& messages, const std::string& name, SheetFormat format, int x,
+                            int y);
 // "NAME is not a good .pcx Font (--by-colour, and it has no palette of its own)"
 void say_no_palette_of_its_own(Messages& messages, const std::string& name);
-void say_good_pcx(Messages& messages, int cell_width,
-                  int cell_height);  // "Good .pcx font, ..." and "making_dc6..."
+void say_good_sheet(Messages& messages, SheetFormat format, int cell_width,
+                    int cell_height);  // "Good .pcx font, ..." and "making_dc6..."
 // "NAME is not a good .dc6 Font (WHY)".
 void say_not_a_good_dc6(Messages& messages, const std::string& name, const Dc6FontCheck& check);
 // "NAME is not a good .dc6 Font (a file of SIZE bytes; a font within the limits ...)".
 void say_font_file_too_large(Messages& messages, const std::string& name, long long size);
-void say_making_pcx(Messages& messages);         // "making_pcx...", no line end
-void say_making_pcx_failed(Messages& messages);  // "ERROR", ending that line
+void say_making_sheet(Messages& messages,
+                      SheetFormat format);         // "making_pcx...", no line end
+void say_making_sheet_failed(Messages& messages);  // "ERROR", ending that line
 // "ERROR (not enough memory for a sheet of W x H pixels)", ending that line.
 void say_no_memory_for_sheet(Messages& messages, int width, int height);
-void say_making_pcx_done(Messages& messages, int cell_width,
-                         int cell_height);  // "ok : each character is ..."
+void say_making_sheet_done(Messages& messages, int cell_width,
+                           int cell_height);  // "ok : each character is ..."
 
 // Standard error.
 void say_cannot_write(Messages& messages, const std::string& output_name);  // "can't write OUT"

@@ -80,6 +80,10 @@ bool names_dc6_font(const std::string& name) {
   return false;
 }
 
+const char* sheet_extension(SheetFormat format) {
+  return format == SheetFormat::png ? ".png" : ".pcx";
+}
+
 std::string make_output_name(const std::string& input_name, const char* extension) {
   const std::size_t base = file_name_start(input_name);
   const std::size_t last_four = last_four_characters(input_name, base);

@@ -3,6 +3,8 @@
 #include "dc6/dc6_encoder.h"
 #include "driver/messages.h"
 #include "pcx/pcx_encoder.h"
+#include "pcx/pcx_palette.h"
+#include "png/png_encoder.h"
 
 PaletteRead read_palette(ConversionIo& io, PaletteColours& colours, std::string& name_shown) {
   PaletteFileBytes bytes{};
@@ -42,11 +44,14 @@ bool deliver_to_output(void* target, const std::uint8_t* bytes, std::size_t size
 
 }  // namespace
 
-CommitResult write_sheet(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
-                         const PaletteColours& colours) {
-  if (!io.open_output(output_name) || !stream_sheet_pcx(sheet, colours, deliver_to_output, &io)) {
-    return CommitResult::failed;
-  }
+CommitResult write_sheet(ConversionIo& io, const std::string& output_name, SheetFormat format,
+                         const GlyphSheet* sheet, const PaletteColours& colours) {
+  if (!io.open_output(output_name)) return CommitResult::failed;
+  // Both coders hand their bytes to one sink, and give the sheet the same colours.
+  const bool streamed = format == SheetFormat::png
+                            ? stream_sheet_png(sheet, colours, deliver_to_output, &io)
+                            : stream_sheet_pcx(sheet, colours, deliver_to_output, &io);
+  if (!streamed) return CommitResult::failed;
   return io.commit_output();
 }
 

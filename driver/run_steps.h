@@ -8,6 +8,7 @@
 
 #include "common/glyph_sheet.h"
 #include "driver/conversion.h"
+#include "driver/output_name.h"
 #include "pcx/pcx_palette.h"
 
 // Reads the palette file into `colours`, the colours a sheet made with it carries, saying
@@ -20,12 +21,12 @@ PaletteRead read_palette(ConversionIo& io, PaletteColours& colours, std::string&
 // replace the input, another file the run reads, or an output the run has written.
 bool refuses_output(ConversionIo& io, const std::string& output_name, Messages& messages);
 
-// Streams the PCX picture of `sheet` with `colours` to the output `output_name`, in pieces
-// (a large sheet is never held whole as a picture), and answers the commit's result: failed
-// when memory runs out or the output cannot be opened, written or committed; nothing is
-// written then.
-CommitResult write_sheet(ConversionIo& io, const std::string& output_name, const GlyphSheet* sheet,
-                         const PaletteColours& colours);
+// Streams the picture of `sheet` in `format` with `colours` to the output `output_name`, in
+// pieces (a large sheet is never held whole as a picture), and answers the commit's result:
+// failed when the coder reports a failure (memory) or the output cannot be opened, written or
+// committed; nothing is written then.
+CommitResult write_sheet(ConversionIo& io, const std::string& output_name, SheetFormat format,
+                         const GlyphSheet* sheet, const PaletteColours& colours);
 
 // Builds the DC6 font of `sheet`, of 16 x 16 cells of cell_width x cell_height pixels, and
 // writes it to the output `output_name`, answering the commit's result: failed when the font

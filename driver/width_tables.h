@@ -4,6 +4,8 @@
 //   font16.dc6 + font16.tbl  ->  font16.pcx + font16.tbl.txt
 //   font16.pcx + font16.tbl.txt (+ the old font16.tbl)  ->  font16.dc6 + font16.tbl
 //
+// and the same with font16.png for a PNG sheet.
+//
 // The table's name is the font's with its last four characters replaced by ".tbl", the text's
 // the sheet's with them replaced by ".tbl.txt", in the case of the characters replaced
 // (make_output_name). Without a table (or a text) a run is as it would be without this.

@@ -42,6 +42,16 @@ const char* width_table_path(const std::uint8_t* data, std::size_t size);
 // table makes the same bytes again.
 const char* width_table_text_path(const std::uint8_t* data, std::size_t size);
 
+// The sheet-to-font run's reading path for PNG sheets (fuzz_png_path.cpp): the header check
+// (whose form must be IHDR's), and the reader of the kind it found. An indexed picture read
+// must hold the indices of libspng's own decoding of the whole picture, all within the PLTE,
+// and the sheet writer's PNG of it must read back to it; a colour picture, mapped through a
+// palette of greys (some shared), must give what libspng's decoding of it as 16-bit RGBA (tRNS
+// applied) gives under the rules of map_png_colours: the first fault in reading order, or
+// every pixel's lowest index. A picture either reader takes must be one libspng decodes. The
+// input goes through twice: as it is, and with the CRC of every chunk made right.
+const char* png_sheet_path(const std::uint8_t* data, std::size_t size);
+
 // The most sheet pixels dc6_font_path draws. A 1083-byte font can claim a sheet of the
 // 2^28 pixels the program draws at most; drawing those for every such input would make the
 // fuzzer crawl and hit its memory limit, while the decoder's bounds do not depend on the

@@ -5,36 +5,6 @@
 
 #include "pcx/pcx_decoder.h"
 
-ColourTable make_colour_table(const PaletteColours& palette) {
-  // colour << 8 | index: sorting these puts equal colours together, lowest index first.
-  std::array<std::uint64_t, kPaletteColours> keys{};
-  for (int i = 0; i < kPaletteColours; ++i) {
-    keys[static_cast<std::size_t>(i)] =
-        std::uint64_t{colour_at(palette.data() + 3 * i)} << 8 | static_cast<std::uint64_t>(i);
-  }
-  std::sort(keys.begin(), keys.end());
-  ColourTable table;
-  for (const std::uint64_t sorted : keys) {
-    const auto colour = static_cast<std::uint32_t>(sorted >> 8);
-    if (table.count > 0 && table.colours[static_cast<std::size_t>(table.count - 1)] == colour) {
-      ++table.entries[static_cast<std::size_t>(table.count - 1)];
-      continue;
-    }
-    const auto slot = static_cast<std::size_t>(table.count++);
-    table.colours[slot] = colour;
-    table.first_index[slot] = static_cast<std::uint8_t>(sorted & 0xFF);
-    table.entries[slot] = 1;
-  }
-  return table;
-}
-
-int find_colour(const ColourTable& table, std::uint32_t colour) {
-  const auto end = table.colours.begin() + table.count;
-  const auto at = std::lower_bound(table.colours.begin(), end, colour);
-  if (at == end || *at != colour) return -1;
-  return static_cast<int>(at - table.colours.begin());
-}
-
 namespace {
 
 struct Mapper {
@@ -71,26 +41,6 @@ void map_row(void* target, int y, const std::uint8_t* rgb, int width) {
     }
     row[x] = m.table->first_index[static_cast<std::size_t>(last_slot)];
   }
-}
-
-// The colours of the used slots that several entries of `palette` share, by their lowest index.
-std::vector<SharedColour> shared_colours(const ColourTable& table,
-                                         const std::array<bool, kPaletteColours>& slot_used,
-                                         const PaletteColours& palette) {
-  std::vector<SharedColour> found;
-  for (int slot = 0; slot < table.count; ++slot) {
-    const auto s = static_cast<std::size_t>(slot);
-    if (!slot_used[s] || table.entries[s] < 2) continue;
-    SharedColour shared{table.colours[s], {}};
-    for (int i = 0; i < kPaletteColours; ++i) {
-      if (colour_at(palette.data() + 3 * i) == table.colours[s]) shared.indices.push_back(i);
-    }
-    found.push_back(shared);
-  }
-  std::sort(found.begin(), found.end(), [](const SharedColour& a, const SharedColour& b) {
-    return a.indices[0] < b.indices[0];
-  });
-  return found;
 }
 
 }  // namespace

@@ -12,28 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/colour_table.h"
 #include "common/glyph_sheet.h"
 #include "pcx/pcx_check.h"
 #include "pcx/pcx_palette.h"
-
-// The palette's colours in ascending order, each with the lowest index that has it and how
-// many entries have it, for a binary search per pixel.
-struct ColourTable {
-  int count = 0;  // different colours
-  std::array<std::uint32_t, kPaletteColours> colours{};
-  std::array<std::uint8_t, kPaletteColours> first_index{};
-  std::array<std::uint16_t, kPaletteColours> entries{};
-};
-ColourTable make_colour_table(const PaletteColours& palette);
-
-// The slot of `colour` in the table, or -1 when no entry has it.
-int find_colour(const ColourTable& table, std::uint32_t colour);
-
-// A colour that several entries of the palette share.
-struct SharedColour {
-  std::uint32_t colour;
-  std::vector<int> indices;  // ascending; the pixels take the first
-};
 
 struct ColourMapping {
   enum class Outcome {

@@ -227,13 +227,32 @@ build_site() {
   cp "$build/module/dedevuz.js" "$build/module/dedevuz.wasm" "$site.partial/"
   chmod 644 "$site.partial/dedevuz.wasm"  # the linker marks it executable, as a program
   cp "$top/data/act1.dat" "$site.partial/act1.dat"
+  # What the site holds, and each licence: the project's own (its MIT part: the site holds no
+  # sample file), the two libraries the PNG code calls (their versions as built), and the
+  # runtime emscripten compiles in.
+  zlib_version=$(sed -n 's/^zlib_\([^ ]*\)\.orig\.tar.*/\1/p' "$libs/.built-from")
+  spng_version=$(sed -n 's/^libspng_\([^ ]*\)\.orig\.tar.*/\1/p' "$libs/.built-from")
+  emscripten_root=$(em-config EMSCRIPTEN_ROOT)
   {
-    printf 'The page and the converter compiled into dedevuz.wasm:\n\n'
-    cat "$top/LICENSE"
-    printf '\n\nzlib, compiled into dedevuz.wasm:\n\n'
+    printf 'The page (index.html, app.js, converter.js, style.css), its palette act1.dat, and\n'
+    printf 'the converter compiled into dedevuz.wasm:\n\n'
+    sed '/^-----/,$d' "$top/LICENSE"
+    printf '\n\nzlib %s (Debian'"'"'s source package), compiled into dedevuz.wasm for PNG\n' \
+      "$zlib_version"
+    printf 'sheets:\n\n'
     cat "$libs/zlib-LICENSE"
-    printf '\n\nlibspng, compiled into dedevuz.wasm:\n\n'
+    printf '\n\nlibspng %s (Debian'"'"'s source package), compiled into dedevuz.wasm for PNG\n' \
+      "$spng_version"
+    printf 'sheets:\n\n'
     cat "$libs/libspng-LICENSE"
+    printf '\n\nThe runtime that emscripten %s compiles in: its JavaScript glue (dedevuz.js)\n' \
+      "$(tr -d '"' <"$emscripten_root/emscripten-version.txt")"
+    printf 'and system libraries, Copyright (c) 2010-2022 The Emscripten Authors, under the MIT\n'
+    printf 'license (the terms above, under that copyright line); musl, its C library:\n\n'
+    sed '/^Authors\/contributors include:/,$d' "$emscripten_root/system/lib/libc/musl/COPYRIGHT"
+    printf '\nlibc++ and libc++abi, its C++ library, and compiler-rt are under the Apache License\n'
+    printf 'v2.0 with LLVM Exceptions, which asks no notice of their compiled forms; dlmalloc,\n'
+    printf 'its memory allocator, is in the public domain.\n'
   } >"$site.partial/LICENSES.txt"
   rm -rf "$site"
   mv "$site.partial" "$site"

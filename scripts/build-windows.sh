@@ -9,12 +9,15 @@
 #      ${XDG_CACHE_HOME:-~/.cache}/dedevuz/allegro-<recipe>/ (once: later runs, in this
 #      clone or a fresh one, find it there and skip 2 and 3; <recipe> is the start of the
 #      sha256 of what the library is built from besides the tarball: this script's recipe
-#      number, the toolchain file, the patches and the compiler's version);
+#      number, the toolchain file, the patches and the compiler's version); then the same for
+#      zlib and libspng, from Debian's zlib and libspng source packages with their Debian
+#      patches (every tarball checked against its .dsc), into build-windows/png-prefix and
+#      the cache's png-<recipe>/;
 #   4. proves the toolchain: a small program linked against it runs under Wine, headless,
 #      writes a PCX file, and imports nothing but Windows' own DLLs;
 #   5. builds dedevuz.exe (build-windows/dedevuz/), converts the sample font both ways with
-#      it under Wine, and packs build-windows/dedevuz-VERSION-win64.zip with CPack, whose path
-#      it prints last.
+#      it under Wine, through a PCX sheet and through a PNG one, and packs
+#      build-windows/dedevuz-VERSION-win64.zip with CPack, whose path it prints last.
 #
 #   sh scripts/build-windows.sh
 #
@@ -128,49 +131,137 @@ plain_name() {
   esac
 }
 
-# Sets dsc and orig to the file names of allegro4.4's .dsc and upstream tarball in
-# $source_dir, fetched if need be, and orig_sha256 to the tarball's checked sha256.
-fetch_source() {
+# The private deb-src lists, updated once a run, when a source package is first wanted.
+private_lists_updated=''
+update_private_lists() {
+  [ -z "$private_lists_updated" ] || return 0
   write_private_sources
   say "updating the private deb-src lists"
   # A source that has no deb-src side makes update report an error; the others still count.
   private_apt update >"$apt_dir/update.log" 2>&1 ||
     say "apt-get update of the private lists reported errors (see $apt_dir/update.log); going on"
-  mkdir -p "$source_dir"
-  # apt downloads as its own unprivileged user where it can write the directory.
-  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$source_dir"; fi
-  uris=$(private_apt source --print-uris allegro4.4 2>/dev/null) ||
-    die "apt-get source --print-uris allegro4.4 failed: no deb-src index has it"
-  dsc=$(printf '%s\n' "$uris" | awk '$2 ~ /\.dsc$/ { print $2; exit }')
-  orig=$(printf '%s\n' "$uris" | awk '$2 ~ /\.orig\.tar\.[a-z0-9]+$/ { print $2; exit }')
-  plain_name "$dsc"
-  plain_name "$orig"
-  # Each file is checked against the signed index as it arrives. The Debian part of the
-  # package is not needed, and fetching it may fail (an archive can lack it): what counts
-  # is that the .dsc and the upstream tarball are there.
-  if [ ! -f "$source_dir/$dsc" ] || [ ! -f "$source_dir/$orig" ]; then
-    say "fetching $dsc and $orig"
-    if ! (cd "$source_dir" && private_apt source --download-only allegro4.4) \
-      >"$apt_dir/source.log" 2>&1 && [ -f "$source_dir/$dsc" ] && [ -f "$source_dir/$orig" ]; then
-      unused=$(printf '%s\n' "$uris" | awk '$1 ~ /^'\''/ { print $2 }' | while read -r name; do
-        [ -f "$source_dir/$name" ] || printf ' %s' "$name"
-      done)
-      say "not fetched, and not needed (only the .dsc and the upstream tarball are used):$unused"
-    fi
-  fi
-  [ -f "$source_dir/$dsc" ] || die "$dsc was not fetched (see $apt_dir/source.log)"
-  [ -f "$source_dir/$orig" ] || die "$orig was not fetched (see $apt_dir/source.log)"
+  private_lists_updated=yes
+}
 
-  expected=$(awk -v name="$orig" '
+# apt-cache with the same private lists.
+private_apt_cache() {
+  apt-cache -q \
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list" \
+    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
+    -o "Dir::State::Lists=$apt_dir/lists" \
+    -o "Dir::Cache=$apt_dir/cache" \
+    "$@"
+}
+
+# The versions given as arguments, newest first, one a line (Debian's ordering).
+newest_first() {
+  sorted=''
+  for v in "$@"; do
+    placed='' merged=''
+    for w in $sorted; do
+      if [ -z "$placed" ] && dpkg --compare-versions "$v" gt "$w"; then
+        merged="$merged $v"
+        placed=yes
+      fi
+      merged="$merged $w"
+    done
+    [ -n "$placed" ] || merged="$merged $v"
+    sorted=$merged
+  done
+  printf '%s\n' $sorted | awk '!seen[$0]++'
+}
+
+# checked_sha256 DIR DSC FILE: the sha256 of DIR/FILE, which must be the one DIR/DSC lists.
+checked_sha256() {
+  expected=$(awk -v name="$3" '
     /^Checksums-Sha256:/ { in_list = 1; next }
     in_list && /^[ \t]/ { if ($3 == name) print $1; next }
-    { in_list = 0 }' "$source_dir/$dsc")
-  printf '%s\n' "$expected" | grep -Eqx '[0-9a-f]{64}' ||
-    die "$dsc lists no sha256 for $orig"
-  orig_sha256=$(sha256sum "$source_dir/$orig" | cut -d ' ' -f 1)
-  [ "$orig_sha256" = "$expected" ] ||
-    die "sha256 mismatch: $source_dir/$orig is $orig_sha256 but $dsc lists $expected; not building from it (delete it to fetch it again)"
+    { in_list = 0 }' "$1/$2")
+  printf '%s\n' "$expected" | grep -Eqx '[0-9a-f]{64}' || die "$2 lists no sha256 for $3"
+  actual=$(sha256sum "$1/$3" | cut -d ' ' -f 1)
+  [ "$actual" = "$expected" ] ||
+    die "sha256 mismatch: $1/$3 is $actual but $2 lists $expected; not building from it (delete it to fetch it again)"
+  printf '%s\n' "$actual"
+}
+
+# fetch_package PACKAGE DIR [debian]: PACKAGE's .dsc and upstream tarball (and with "debian"
+# its Debian tarball, whose patches are applied) in DIR, fetched if need be and each checked
+# against the sha256 its .dsc lists. Sets version, dsc, orig, orig_sha256, debian_tar and
+# debian_sha256 (the last two empty without "debian"). The versions the deb-src lists hold are
+# tried newest first: an archive may list a version whose files it does not serve (a security
+# update, say); building from an older one is said loudly.
+fetch_package() {
+  package=$1
+  dir=$2
+  want_debian=${3:-}
+  update_private_lists
+  mkdir -p "$dir"
+  # apt downloads as its own unprivileged user where it can write the directory.
+  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$dir"; fi
+  versions=$(newest_first $(private_apt_cache showsrc "$package" 2>/dev/null |
+    awk '/^Version:/ { print $2 }'))
+  [ -n "$versions" ] || die "no deb-src index lists $package"
+  newest=$(printf '%s\n' "$versions" | head -n 1)
+  log=$apt_dir/source-$package.log
+  : >"$log"
+  found=''
+  for version in $versions; do
+    uris=$(private_apt source --print-uris "$package=$version" 2>/dev/null) || continue
+    dsc=$(printf '%s\n' "$uris" | awk '$2 ~ /\.dsc$/ { print $2; exit }')
+    orig=$(printf '%s\n' "$uris" | awk '$2 ~ /\.orig\.tar\.[a-z0-9]+$/ { print $2; exit }')
+    debian_tar=''
+    if [ -n "$want_debian" ]; then
+      debian_tar=$(printf '%s\n' "$uris" | awk '$2 ~ /\.debian\.tar\.[a-z0-9]+$/ { print $2; exit }')
+      plain_name "$debian_tar"
+    fi
+    plain_name "$dsc"
+    plain_name "$orig"
+    # Each file is checked against the signed index as it arrives. Without "debian", the
+    # Debian part of the package is not needed, and fetching it may fail (an archive can lack
+    # it): what counts is that the .dsc and the upstream tarball are there.
+    if [ ! -f "$dir/$dsc" ] || [ ! -f "$dir/$orig" ] ||
+      { [ -n "$debian_tar" ] && [ ! -f "$dir/$debian_tar" ]; }; then
+      say "fetching $package $version"
+      if ! (cd "$dir" && private_apt source --download-only "$package=$version") >>"$log" 2>&1
+      then
+        missing=$(printf '%s\n' "$uris" | awk '$1 ~ /^'\''/ { print $2 }' | while read -r name; do
+          [ -f "$dir/$name" ] || printf ' %s' "$name"
+        done)
+        say "apt-get source did not get every file of $package $version (see $log):$missing"
+      fi
+    fi
+    if [ -f "$dir/$dsc" ] && [ -f "$dir/$orig" ] &&
+      { [ -z "$debian_tar" ] || [ -f "$dir/$debian_tar" ]; }; then
+      found=yes
+      break
+    fi
+  done
+  [ -n "$found" ] || die "no version of $package could be fetched whole (see $log)"
+  [ "$version" = "$newest" ] ||
+    say "WARNING: $package $newest, the newest version the lists hold, could not be fetched; building $version, which lacks its changes"
+  orig_sha256=$(checked_sha256 "$dir" "$dsc" "$orig")
   say "$orig: sha256 $orig_sha256, as listed in $dsc"
+  debian_sha256=''
+  if [ -n "$debian_tar" ]; then
+    debian_sha256=$(checked_sha256 "$dir" "$dsc" "$debian_tar")
+    say "$debian_tar: sha256 $debian_sha256, as listed in $dsc"
+  fi
+}
+
+# Allegro's .dsc and upstream tarball in $source_dir (dsc, orig, orig_sha256).
+fetch_source() { fetch_package allegro4.4 "$source_dir"; }
+
+# The copy of PREFIX in the cache directory TARGET, made once: under a temporary name first,
+# so that an interrupted copy is never taken for one. NAME says what it holds.
+copy_to_cache() {
+  mkdir -p "$cache" || return 0
+  partial=$(mktemp -d "$cache/.$3-partial.XXXXXX") || return 0
+  if cp -a "$1/." "$partial/" && rm -rf "$2" && mv "$partial" "$2"; then
+    say "$3 kept in the cache $2"
+  else
+    rm -rf "$partial"
+    say "could not keep $3 in the cache $cache; going on"
+  fi
 }
 
 # --- 3. the library ------------------------------------------------------------------------
@@ -195,18 +286,9 @@ library_is_built() {
 cached_prefix() { printf '%s/allegro-%s\n' "$cache" "$(recipe_id | cut -c 1-16)"; }
 
 # The cache outlives the clone (CI clones afresh every run): the library is copied there once
-# built, under a temporary name first so that an interrupted copy is never taken for one.
+# built.
 store_in_cache() {
-  target=$(cached_prefix)
-  library_is_built "$target" && return 0
-  mkdir -p "$cache" || return 0
-  partial=$(mktemp -d "$cache/.allegro-partial.XXXXXX") || return 0
-  if cp -a "$prefix/." "$partial/" && rm -rf "$target" && mv "$partial" "$target"; then
-    say "Allegro kept in the cache $target"
-  else
-    rm -rf "$partial"
-    say "could not keep Allegro in the cache $cache; going on"
-  fi
+  library_is_built "$(cached_prefix)" || copy_to_cache "$prefix" "$(cached_prefix)" Allegro
 }
 
 take_from_cache() {
@@ -248,6 +330,106 @@ build_library() {
 
   printf 'orig-sha256 %s\nrecipe %s\n' "$orig_sha256" "$(recipe_id)" >"$stamp"
   rm -rf "$work/src" "$work/build"
+}
+
+# --- 3b. zlib and libspng -------------------------------------------------------------------
+
+# The libraries PNG sheets are read and written with, built like Allegro: from Debian's source
+# packages (with the Debian patches, which carry Debian's fixes), static, for $triple, into
+# $png_prefix (lib/libz.a, lib/libspng.a, their headers), kept in the cache as
+# png-<recipe>/. cmake/WindowsPng.cmake makes targets of them.
+png_prefix=$build/png-prefix
+png_source_dir=$build/png-source
+# Bump when the way the libraries are configured or built changes.
+png_recipe=1
+
+png_recipe_id() {
+  {
+    printf 'png recipe %s\n' "$png_recipe"
+    cat "$toolchain"
+    "$triple-gcc" -dumpfullversion 2>/dev/null || true
+  } | sha256sum | cut -d ' ' -f 1
+}
+
+# png_libraries_are_built [PREFIX]: the prefix (default $png_prefix) holds both libraries of
+# this recipe.
+png_libraries_are_built() {
+  at=${1:-$png_prefix}
+  for f in lib/libz.a lib/libspng.a include/zlib.h include/zconf.h include/spng.h; do
+    [ -f "$at/$f" ] || return 1
+  done
+  [ -f "$at/.built-from" ] && [ "$(tail -n 1 "$at/.built-from")" = "recipe $(png_recipe_id)" ]
+}
+
+cached_png_prefix() { printf '%s/png-%s\n' "$cache" "$(png_recipe_id | cut -c 1-16)"; }
+
+take_png_libraries_from_cache() {
+  source=$(cached_png_prefix)
+  png_libraries_are_built "$source" || return 1
+  rm -rf "$png_prefix"
+  mkdir -p "$png_prefix"
+  cp -a "$source/." "$png_prefix/" || return 1
+  png_libraries_are_built
+}
+
+# unpack_package DIR: the upstream tarball ($orig) unpacked into DIR, and the patches of the
+# Debian tarball ($debian_tar) applied in the order of its series.
+unpack_package() {
+  mkdir -p "$1"
+  tar -xf "$png_source_dir/$orig" -C "$1" --strip-components=1 --no-same-owner
+  [ -n "$debian_tar" ] || return 0
+  tar -xf "$png_source_dir/$debian_tar" -C "$1" --no-same-owner
+  series=$1/debian/patches/series
+  [ -f "$series" ] || return 0
+  sed -e 's/#.*//' "$series" | while read -r patch_name options; do
+    [ -n "$patch_name" ] || continue
+    say "patching $(basename "$1"): $patch_name"
+    patch ${options:--p1} -d "$1" --forward --batch --quiet <"$1/debian/patches/$patch_name" ||
+      die "the Debian patch $patch_name does not apply"
+  done
+}
+
+png_c_flags='-fstack-protector-strong -D_FORTIFY_SOURCE=2'
+
+build_png_libraries() {
+  work=$build/png-build
+  rm -rf "$work" "$png_prefix"
+  mkdir -p "$work" "$png_prefix/lib" "$png_prefix/include"
+  built_from=''
+
+  fetch_package zlib "$png_source_dir" debian
+  built_from="zlib $version orig-sha256 $orig_sha256 debian-sha256 $debian_sha256"
+  unpack_package "$work/zlib"
+  # The static library only (zlibstatic); zconf.h is made in the build tree.
+  say "building zlib $version for $triple"
+  logged "$work/zlib-configure.log" cmake -S "$work/zlib" -B "$work/zlib-build" \
+    -G 'Unix Makefiles' -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$png_c_flags"
+  logged "$work/zlib-build.log" cmake --build "$work/zlib-build" --target zlibstatic \
+    --parallel "$jobs"
+  cp "$work/zlib-build/libzlibstatic.a" "$png_prefix/lib/libz.a"
+  cp "$work/zlib/zlib.h" "$work/zlib-build/zconf.h" "$png_prefix/include/"
+
+  fetch_package libspng "$png_source_dir" debian
+  built_from="$built_from
+libspng $version orig-sha256 $orig_sha256 debian-sha256 $debian_sha256"
+  unpack_package "$work/libspng"
+  # As Debian builds it: no architecture-specific code (ENABLE_OPT off, which also keeps the
+  # decoding the same on every system). The static library only (spng_static, compiled with
+  # SPNG_STATIC, which its users must define too).
+  say "building libspng $version for $triple"
+  logged "$work/libspng-configure.log" cmake -S "$work/libspng" -B "$work/libspng-build" \
+    -G 'Unix Makefiles' -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$png_c_flags" \
+    -DENABLE_OPT=OFF -DBUILD_EXAMPLES=OFF \
+    -DZLIB_INCLUDE_DIR="$png_prefix/include" -DZLIB_LIBRARY="$png_prefix/lib/libz.a"
+  logged "$work/libspng-build.log" cmake --build "$work/libspng-build" --target spng_static \
+    --parallel "$jobs"
+  cp "$work/libspng-build/libspng_static.a" "$png_prefix/lib/libspng.a"
+  cp "$work/libspng/spng/spng.h" "$png_prefix/include/"
+
+  printf '%s\nrecipe %s\n' "$built_from" "$(png_recipe_id)" >"$png_prefix/.built-from"
+  rm -rf "$work"
 }
 
 # For pkg-config (the toolchain file points PKG_CONFIG_LIBDIR here), so that a project asking
@@ -497,6 +679,7 @@ build_program() {
   say "building dedevuz.exe (log in $build/program-build.log)"
   logged "$build/program-configure.log" cmake -S "$top" -B "$program_build" -G 'Unix Makefiles' \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDEDEVUZ_ALLEGRO_PREFIX="$prefix" \
+    -DDEDEVUZ_PNG_PREFIX="$png_prefix" \
     -DCMAKE_BUILD_TYPE=Release -DDEDEVUZ_WERROR=ON -DDEDEVUZ_TESTS=OFF
   logged "$build/program-build.log" cmake --build "$program_build" --parallel "$jobs"
   check_pe "$program_build/dedevuz.exe"
@@ -523,7 +706,14 @@ convert_sample() {
     die "dedevuz.exe sample.pcx failed under Wine: $(cat "$run/stdout.txt" "$run/stderr.txt")"
   cmp -s "$run/original.dc6" "$run/sample.dc6" ||
     die "the sample font did not come back byte for byte under Wine"
-  say "dedevuz.exe turned the sample font into a sheet and back, byte for byte, under Wine"
+  (cd "$run" && "$wine" "$program_build/dedevuz.exe" --png sample.dc6) ||
+    die "dedevuz.exe --png sample.dc6 failed under Wine: $(cat "$run/stdout.txt" "$run/stderr.txt")"
+  rm "$run/sample.dc6"
+  (cd "$run" && "$wine" "$program_build/dedevuz.exe" sample.png) ||
+    die "dedevuz.exe sample.png failed under Wine: $(cat "$run/stdout.txt" "$run/stderr.txt")"
+  cmp -s "$run/original.dc6" "$run/sample.dc6" ||
+    die "the sample font did not come back byte for byte through a PNG sheet under Wine"
+  say "dedevuz.exe turned the sample font into a PCX sheet and a PNG one and back, byte for byte, under Wine"
 }
 
 # --- main ----------------------------------------------------------------------------------
@@ -541,10 +731,23 @@ else
   say "Allegro built and installed in $(($(now) - started)) s"
 fi
 store_in_cache
+if png_libraries_are_built; then
+  say "zlib and libspng already built in $png_prefix: not fetched or built again"
+elif take_png_libraries_from_cache; then
+  say "zlib and libspng taken from the cache $(cached_png_prefix): not fetched or built again"
+else
+  started=$(now)
+  build_png_libraries
+  say "zlib and libspng built in $(($(now) - started)) s"
+fi
+sed -n '/^zlib /p; /^libspng /p' "$png_prefix/.built-from" | sed 's/^/build-windows: built from /'
+png_libraries_are_built "$(cached_png_prefix)" ||
+  copy_to_cache "$png_prefix" "$(cached_png_prefix)" "zlib and libspng"
 write_pkgconfig
 prove_toolchain
 build_program
 say "done in $(($(now) - started_all)) s"
 printf 'Allegro prefix:  %s\n' "$prefix"
+printf 'PNG prefix:      %s\n' "$png_prefix"
 printf 'toolchain file:  %s\n' "$toolchain"
 printf '%s\n' "$zip"

@@ -12,13 +12,13 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEDEVUZ_FUZZ=ON -DDEDEVUZ_TESTS=OFF -DDEDEVUZ_WERROR=ON
-cmake --build build-fuzz -j "$jobs" --target dc6_font_fuzzer pcx_sheet_fuzzer round_trip_fuzzer \
-  width_table_fuzzer width_table_text_fuzzer
+cmake --build build-fuzz -j "$jobs" --target dc6_font_fuzzer pcx_sheet_fuzzer png_sheet_fuzzer \
+  round_trip_fuzzer width_table_fuzzer width_table_text_fuzzer
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dedevuz-fuzz-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for pair in dc6_font:dc6 pcx_sheet:pcx round_trip:round_trip width_table:tbl \
+for pair in dc6_font:dc6 pcx_sheet:pcx png_sheet:png round_trip:round_trip width_table:tbl \
   width_table_text:tbl_text; do
   target=${pair%%:*}
   corpus=${pair#*:}

@@ -6,10 +6,12 @@
 # names every package of the set, one a line.
 set -eu
 # What the program, its install and its package need: the compiler and dpkg-dev
-# (build-essential), CMake, pkg-config and Allegro; GoogleTest, which a build tree with its
-# tests (the default) needs to be configured; `file`, which cpack needs to run dpkg-shlibdeps,
-# so that the package's Depends are the same on every machine.
-packages="build-essential cmake pkg-config liballegro4-dev libgtest-dev file"
+# (build-essential), CMake, pkg-config, Allegro, and libspng over zlib (PNG sheets);
+# GoogleTest, which a build tree with its tests (the default) needs to be configured; `file`,
+# which cpack needs to run dpkg-shlibdeps, so that the package's Depends are the same on every
+# machine.
+packages="build-essential cmake pkg-config liballegro4-dev libspng-dev zlib1g-dev libgtest-dev \
+file"
 # What the README's user path uses besides, from a fresh Debian: Python with Pillow and
 # netpbm (its editing examples) and man-db (`man dedevuz`). tests/readme_test.sh checks that
 # the path uses nothing else.

@@ -2,12 +2,13 @@
 # test-windows.sh [LINUX_BUILD]
 # The Windows tests, under Wine (headless: no display, no X server), after the Linux build in
 # LINUX_BUILD (default build/, made by scripts/test-all.sh first):
-#   a. runs of dedevuz.exe from the zip on the sample font and sheet and on every file of the
-#      DC6 and PCX case tables (the seeds in fuzz/corpus/dc6 and fuzz/corpus/pcx), and a table
-#      of command lines of several names and options (wildcards and @FILE, which the program
-#      expands on Windows, given to the Linux program as the shell expands them), each
-#      compared with the Linux program's run of the same: exit status, stdout.txt, stderr.txt
-#      and every file written, byte for byte;
+#   a. runs of dedevuz.exe from the zip on the sample font (to a PCX and, with --png, to a PNG
+#      sheet) and sheet, on every file of the DC6, PCX and PNG case tables (the seeds in
+#      fuzz/corpus/dc6, pcx and png) and on the PNG sheets the editors saved
+#      (tests/editor_sheets/png), and a table of command lines of several names and options
+#      (wildcards and @FILE, which the program expands on Windows, given to the Linux program
+#      as the shell expands them), each compared with the Linux program's run of the same:
+#      exit status, stdout.txt, stderr.txt and every file written, byte for byte;
 #   b. the GoogleTest suite cross-built for Windows (GoogleTest itself from Debian's source in
 #      /usr/src/googletest, built once and cached) and run under Wine; it must list every test
 #      of the Linux suite (those Windows cannot run are skipped, each with its reason);
@@ -125,25 +126,26 @@ trap 'exit 143' TERM
 started=$(now)
 runs=0
 failures=0
-# compare_run KIND FILE NAME: runs both programs on a copy of FILE called NAME.
+# compare_run KIND FILE NAME [OPTION]: runs both programs on a copy of FILE called NAME, with
+# OPTION before it if given.
 compare_run() {
   for side in linux windows; do
-    dir=$scratch/runs/$1/$3/$side
+    dir=$scratch/runs/$1/$3${4:-}/$side
     mkdir -p "$dir"
     cp "$2" "$dir/$3"
     status=0
     if [ "$side" = linux ]; then
-      (cd "$dir" && "$linux_program" "$3") || status=$?
+      (cd "$dir" && "$linux_program" ${4:+"$4"} "$3") || status=$?
     else
-      (cd "$dir" && "$wine" "$program" "$3") || status=$?
+      (cd "$dir" && "$wine" "$program" ${4:+"$4"} "$3") || status=$?
     fi
     printf '%s\n' "$status" >"$dir.status"
   done
   runs=$((runs + 1))
-  base=$scratch/runs/$1/$3
+  base=$scratch/runs/$1/$3${4:-}
   if ! cmp -s "$base/linux.status" "$base/windows.status" || ! diff -r "$base/linux" "$base/windows" >"$base.diff"; then
     failures=$((failures + 1))
-    say "differs from the Linux build: $1 $3 (status $(cat "$base/linux.status") on Linux, $(cat "$base/windows.status") on Windows)"
+    say "differs from the Linux build: $1 ${4:+$4 }$3 (status $(cat "$base/linux.status") on Linux, $(cat "$base/windows.status") on Windows)"
     head -n 5 "$base.diff" | sed 's/^/    /'
     for f in stdout.txt stderr.txt; do
       printf '    Linux %s: %s\n    Windows %s: %s\n' "$f" "$(cat "$base/linux/$f" 2>/dev/null)" \
@@ -152,9 +154,14 @@ compare_run() {
   fi
 }
 compare_run sample "$top/samples/sample.dc6" sample.dc6
+compare_run sample "$top/samples/sample.dc6" sample.dc6 --png
 compare_run sample "$top/samples/sample_sheet.pcx" sample_sheet.pcx
 for f in "$top"/fuzz/corpus/dc6/*; do compare_run dc6 "$f" "$(basename "$f").dc6"; done
+# Every font of the table that is drawn is drawn as a PNG sheet too.
+for f in "$top"/fuzz/corpus/dc6/*; do compare_run dc6 "$f" "$(basename "$f").dc6" --png; done
 for f in "$top"/fuzz/corpus/pcx/*; do compare_run pcx "$f" "$(basename "$f").pcx"; done
+for f in "$top"/fuzz/corpus/png/*; do compare_run png "$f" "$(basename "$f").png"; done
+for f in "$top"/tests/editor_sheets/png/*.png; do compare_run editor_png "$f" "$(basename "$f")"; done
 
 # compare_line NAME WINDOWS_WORDS LINUX_WORDS: both programs in a directory of the same files,
 # the Windows program given WINDOWS_WORDS as they stand (it expands wildcards and @FILE
@@ -203,8 +210,9 @@ compare_line after-dashes '-- --dash.pcx b.dc6' '-- --dash.pcx b.dc6'
 compare_line unknown-option 'a.dc6 --frob' 'a.dc6 --frob'
 compare_line missing-value 'a.dc6 --palette' 'a.dc6 --palette'
 compare_line options-alone '--png --by-colour' '--png --by-colour'
+compare_line png-sheets '--png *.dc6' '--png *.dc6'
 [ "$failures" -eq 0 ] || die "$failures of $runs runs differ from the Linux build's"
-say "a. $runs runs (the sample font and sheet, the DC6 and PCX case tables, the command lines) give the Linux build's statuses, messages and files, byte for byte ($(($(now) - started)) s)"
+say "a. $runs runs (the sample font to PCX and PNG and the sample sheet, the DC6, PCX and PNG case tables, the editors' PNG sheets, the command lines) give the Linux build's statuses, messages and files, byte for byte ($(($(now) - started)) s)"
 
 # --- b. the GoogleTest suite -----------------------------------------------------------------
 

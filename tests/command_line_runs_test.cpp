@@ -51,10 +51,12 @@ void make_case_directory(const ScratchDir& dir) {
 
 // What a run of the one name `input` writes: the output each conversion must write in a run
 // of several names too.
-Bytes output_alone(const std::string& input, const std::string& output) {
+Bytes output_alone(const std::string& input, const std::string& output, bool png = false) {
   ScratchDir dir;
   make_case_directory(dir);
-  const RunResult run = run_program(dir.path, {kProgram, input});
+  Words args = {kProgram, input};
+  if (png) args.insert(args.begin() + 1, "--png");
+  const RunResult run = run_program(dir.path, args);
   EXPECT_EQ(run.status, 0) << input;
   return read_file(dir.file(output));
 }
@@ -103,13 +105,14 @@ TEST(CommandLineRuns, EachLineGivesItsMessagesStatusAndOutputs) {
        "",
        {"a.pcx", "c.pcx"}},
       // Options anywhere hold for the whole run; --by-colour and the same palette as act1.dat
-      // change nothing for sheets this program made.
+      // change nothing for sheets this program made, and --png after the font makes its sheet
+      // a PNG.
       {"options before, between and after",
        {"--by-colour", "b.pcx", "--palette", "pal.dat", "a.dc6", "--png"},
        0,
-       "b.pcx:\n" + b + "a.dc6:\n" + a,
+       "b.pcx:\n" + b + "a.dc6:\n" + font_run_messages(1, 1, ".png"),
        "",
-       {"a.pcx", "b.dc6"}},
+       {"a.png", "b.dc6"}},
       {"--palette=FILE after the names",
        {"b.pcx", "a.dc6", "--palette=pal.dat"},
        0,
@@ -221,6 +224,7 @@ TEST(CommandLineRuns, EachLineGivesItsMessagesStatusAndOutputs) {
   };
   const std::map<std::string, Bytes> alone = {
       {"a.pcx", output_alone("a.dc6", "a.pcx")},
+      {"a.png", output_alone("a.dc6", "a.png", true)},
       {"b.dc6", output_alone("b.pcx", "b.dc6")},
       {"c.pcx", output_alone("c.dc6", "c.pcx")},
       {"--dash.dc6", output_alone("./--dash.pcx", "--dash.dc6")},

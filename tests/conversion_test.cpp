@@ -11,7 +11,9 @@
 #include "dc6/dc6_format.h"
 #include "driver/command_line_run.h"
 #include "driver/runs.h"
+#include "png/png_format.h"
 #include "tests/dc6_file_cases.h"
+#include "tests/plain_png.h"
 #include "tests/tbl_tables.h"
 #include "tests/test_support.h"
 
@@ -214,6 +216,114 @@ TEST(Conversion, AWidthTableComesAndGoesThroughTheFrontEnd) {
   EXPECT_EQ(messages.err, "can't write a.tbl.txt\n");
   EXPECT_EQ(failing.outputs.count("a.pcx"), 1u);
   EXPECT_EQ(failing.outputs.count("a.tbl.txt"), 0u);
+}
+
+// An indexed PNG of 16 x 16 pixels (cells of 1 x 1) whose PLTE holds, for its index i, the
+// colour the memory palette file gives entry `entries[i]`.
+Bytes png_sheet_of_entries(const std::vector<int>& entries, const Bytes& indices) {
+  const Bytes colours = sheet_colours_of(memory_palette_file());
+  PlainPicture p = plain_picture(16, 16, kPngIndexed, 8);
+  p.samples.assign(indices.begin(), indices.end());
+  for (const int entry : entries) {
+    p.plte.insert(p.plte.end(), colours.begin() + 3 * entry, colours.begin() + 3 * entry + 3);
+  }
+  return plain_png(p);
+}
+
+TEST(Conversion, APngSheetIsReadUpToThePngBoundAndByColourWhenAsked) {
+  const Bytes indices = [] {
+    Bytes b = glyph_sheet_pixels(1, 1, 9);
+    for (std::uint8_t& i : b) i = static_cast<std::uint8_t>(i % 4);
+    return b;
+  }();
+  // Its index i has the colour of entry 0, 7, 5 and 9 of the palette file.
+  const Bytes renumbered = png_sheet_of_entries({0, 7, 5, 9}, indices);
+  Bytes by_colour = indices;
+  for (std::uint8_t& i : by_colour)
+    i = static_cast<std::uint8_t>(i == 1 ? 7 : i == 2 ? 5 : i == 3 ? 9 : 0);
+  const Bytes colours = sheet_colours_of(memory_palette_file());
+  Bytes plte;
+  for (const int entry : {0, 7, 5, 9}) {
+    plte.insert(plte.end(), colours.begin() + 3 * entry, colours.begin() + 3 * entry + 3);
+  }
+  const std::string renumbering = expected_used_colours_warning("s.png", indices, plte, colours);
+  ASSERT_NE(renumbering, "");
+  // The palette file's colours cut to six bits repeat: entries 0 and 171 are both black.
+  const std::string shared =
+      "warning: s.png: #000000 is the colour of indices 0 and 171 in act1.dat; its pixels take "
+      "index 0 and become background\nwarning: s.png: #141414 is the colour of indices 7 and 92 in "
+      "act1.dat; its "
+      "pixels take index 7\n";
+  const struct {
+    const char* what;
+    Bytes input;
+    bool by_colour;
+    PaletteRead palette;
+    int status;
+    std::string out;
+    std::string err;
+    Bytes font;  // the sheet of the font written, if any
+  } cases[] = {
+      {"as it stands: its indices, the renumbering said", renumbered, false, PaletteRead::ok, 0,
+       sheet_run_messages(1, 1, ".png"), renumbering, indices},
+      {"by colour: the palette file's indices of its colours", renumbered, true, PaletteRead::ok, 0,
+       sheet_run_messages(1, 1, ".png"), shared, by_colour},
+      {"by colour without the palette file",
+       renumbered,
+       true,
+       PaletteRead::cannot_read,
+       1,
+       "",
+       "can't read palette file \"act1.dat\"\n",
+       {}},
+      {"as it stands without the palette file: nothing compared", renumbered, false,
+       PaletteRead::cannot_open, 0, sheet_run_messages(1, 1, ".png"), "", indices},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryPlace place;
+    place.input = c.input;
+    place.palette = c.palette;
+    std::int64_t bound = 0;
+    ConversionIo io = place.io();
+    const auto read_input = io.read_input;
+    io.read_input = [&](std::int64_t max_size, OwnedBytes& bytes, FileSize& size) {
+      bound = max_size;
+      return read_input(max_size, bytes, size);
+    };
+    ConversionOptions options;
+    options.by_colour = c.by_colour;
+    Messages messages;
+    const int status = convert("s.png", options, io, messages);
+    // A sheet of any name may be a PNG: its read allows the larger bound.
+    EXPECT_EQ(bound, kPngMaxFileSize);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(messages.out, c.out);
+    EXPECT_EQ(messages.err, c.err);
+    if (!c.font.empty()) {
+      EXPECT_EQ(decode_dc6_sheet_for_test(place.output, 1, 1), c.font);
+    }
+  }
+  // A colour of no entry, by colour: the PLTE's entry 3 is a colour the palette file lacks.
+  MemoryPlace place;
+  {
+    PlainPicture p = plain_picture(16, 16, kPngIndexed, 8);
+    p.samples.assign(indices.begin(), indices.end());
+    p.plte.assign(colours.begin(), colours.begin() + 9);
+    p.plte.insert(p.plte.end(), {1, 2, 3});
+    place.input = plain_png(p);
+  }
+  ConversionIo io = place.io();
+  ConversionOptions options;
+  options.by_colour = true;
+  Messages messages;
+  EXPECT_EQ(convert("s.png", options, io, messages), 1);
+  std::size_t first = 0;
+  while (indices[first] != 3) ++first;
+  EXPECT_EQ(messages.out, "s.png is not a good .png Font (colours: #010203 at " +
+                              std::to_string(first % 16) + ", " + std::to_string(first / 16) +
+                              " is not a colour of act1.dat)\n");
+  EXPECT_EQ(messages.err, "");
 }
 
 TEST(FileSystemInput, ReadsTheWholeFontOrSaysWhyNot) {

@@ -82,6 +82,7 @@ struct FullDiskCase {
   std::string out;
   std::string err;
   bool fill = true;  // take every free block first; otherwise the disk fills during the write
+  bool png = false;  // --png
 };
 
 TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
@@ -98,6 +99,16 @@ TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
       {"font.dc6", font, nullptr, {}, "making_pcx...ERROR\n", "can't write disk/font.pcx\n"},
       {"empty.dc6", empty_cells, "empty.pcx", other_sheet(), "making_pcx...ERROR\n",
        "can't write disk/empty.pcx\n", false},
+      {"font.dc6", font, "font.png", other_sheet(), "making_png...ERROR\n",
+       "can't write disk/font.png\n", true, true},
+      {"font.dc6",
+       font,
+       nullptr,
+       {},
+       "making_png...ERROR\n",
+       "can't write disk/font.png\n",
+       true,
+       true},
   };
   for (const FullDiskCase& c : cases) {
     SCOPED_TRACE(std::string(c.input) + (c.old_output ? " over an old output" : ""));
@@ -113,7 +124,9 @@ TEST(FailurePaths, AFullDiskKeepsTheOldOutputAndLeavesNothingBehind) {
     const Snapshot before = snapshot(dir.path);
 
     // The messages go to the current directory, off the full disk.
-    const RunResult run = run_program(dir.path, {kProgram, std::string("disk/") + c.input});
+    std::vector<std::string> args = {kProgram, std::string("disk/") + c.input};
+    if (c.png) args.insert(args.begin() + 1, "--png");
+    const RunResult run = run_program(dir.path, args);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);

@@ -24,11 +24,8 @@ struct FuzzPath {
 };
 
 const FuzzPath kFuzzPaths[] = {
-    {"dc6", dc6_font_path},
-    {"pcx", pcx_sheet_path},
-    {"round_trip", round_trip_path},
-    {"tbl", width_table_path},
-    {"tbl_text", width_table_text_path},
+    {"dc6", dc6_font_path},          {"pcx", pcx_sheet_path},   {"png", png_sheet_path},
+    {"round_trip", round_trip_path}, {"tbl", width_table_path}, {"tbl_text", width_table_text_path},
 };
 
 bool is_directory(const std::string& path) {

@@ -4,10 +4,11 @@
 #include "tbl/tbl_text.h"
 #include "tests/dc6_file_cases.h"
 #include "tests/pcx_file_cases.h"
+#include "tests/png_file_cases.h"
 #include "tests/tbl_tables.h"
 #include "tests/test_support.h"
 
-const char* const kSeedKinds[5] = {"dc6", "pcx", "round_trip", "tbl", "tbl_text"};
+const char* const kSeedKinds[6] = {"dc6", "pcx", "png", "round_trip", "tbl", "tbl_text"};
 
 namespace {
 
@@ -97,6 +98,10 @@ std::vector<SeedFile> fuzz_seeds(const std::string& kind) {
   } else if (kind == "pcx") {
     for (const PcxFileCase& c : pcx_file_cases()) {
       if (!c.large) seeds.push_back({c.name, c.file});
+    }
+  } else if (kind == "png") {
+    for (const PngFileCase& c : png_file_cases()) {
+      if (c.seed) seeds.push_back({c.name, c.file});
     }
   } else if (kind == "round_trip") {
     seeds = round_trip_seeds();

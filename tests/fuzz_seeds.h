@@ -1,9 +1,9 @@
-// The seed corpora the fuzz targets start from, fuzz/corpus/<kind>/: for "dc6" and "pcx" the
-// files of the DC6 and PCX tables (dc6_file_cases.h, pcx_file_cases.h; not the PCX table's
-// large ones), for "round_trip" inputs that shape sheets of a few cell sizes (see
-// round_trip_path), for "tbl" and "tbl_text" width tables and their texts (tbl_tables.h). The files
-// in the tree are written by write_fuzz_seeds, and FuzzSeeds.AreTheFilesTheTablesMake keeps them
-// equal to these.
+// The seed corpora the fuzz targets start from, fuzz/corpus/<kind>/: for "dc6", "pcx" and
+// "png" the files of the DC6, PCX and PNG tables (dc6_file_cases.h, pcx_file_cases.h,
+// png_file_cases.h; not the large ones), for "round_trip" inputs that shape sheets of a few
+// cell sizes (see round_trip_path), for "tbl" and "tbl_text" width tables and their texts
+// (tbl_tables.h). The files in the tree are written by write_fuzz_seeds, and
+// FuzzSeeds.AreTheFilesTheTablesMake keeps them equal to these.
 #ifndef DEDEVUZ_TESTS_FUZZ_SEEDS_H
 #define DEDEVUZ_TESTS_FUZZ_SEEDS_H
 
@@ -17,7 +17,7 @@ struct SeedFile {
   Bytes bytes;
 };
 
-extern const char* const kSeedKinds[5];  // "dc6", "pcx", "round_trip", "tbl", "tbl_text"
+extern const char* const kSeedKinds[6];  // "dc6", "pcx", "png", "round_trip", "tbl", "tbl_text"
 
 // The seeds of one kind (the graphics library must have been started).
 std::vector<SeedFile> fuzz_seeds(const std::string& kind);

@@ -1,7 +1,7 @@
-// The program run on every file of the DC6 and PCX tables (hostile ones, small files that
-// claim huge pictures, among them), on inputs that are not regular files, on files larger than
-// its memory: the exact answer, nothing left behind but the output, and no more memory than
-// the picture the answer makes.
+// The program run on every file of the DC6, PCX and PNG tables (hostile ones, small files that
+// claim huge pictures and zlib bombs among them), on inputs that are not regular files, on files
+// larger than its memory: the exact answer, nothing left behind but the output, and no more memory
+// than the picture the answer makes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,8 +17,12 @@
 
 #include "dc6/dc6_format.h"
 #include "pcx/pcx_format.h"
+#include "png/png_format.h"
 #include "tests/dc6_file_cases.h"
 #include "tests/pcx_file_cases.h"
+#include "tests/plain_png.h"
+#include "tests/png_file_cases.h"
+#include "tests/png_sheet_answer.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -230,6 +234,43 @@ TEST(HostileSheetRuns, ColourPicturesWithoutAPaletteFileAreRefusedAsBefore) {
   EXPECT_GT(colour_pictures, 5);
 }
 
+// A 16 x 16 PNG sheet of 1 x 1 cells in act1.dat's colours: the PNG runs' baseline.
+Bytes small_png_sheet() {
+  PlainPicture p = plain_picture(16, 16, kPngIndexed, 8);
+  for (const std::uint8_t index : glyph_sheet_pixels(1, 1, 5)) p.samples.push_back(index);
+  p.plte = default_sheet_colours();
+  return plain_png(p);
+}
+
+TEST(HostileSheetRuns, EachPngFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet) {
+  // Whatever the name says: every file is named .pcx once, and read as the PNG it is.
+  std::vector<RunCase> cases;
+  for (const PngFileCase& c : png_file_cases()) {
+    for (const char* extension : {".png", ".pcx"}) {
+      const std::string name = std::string(c.name) + extension;
+      RunCase run = {name, Make::file, c.file, "", "", ""};
+      const PngForm form = check_png_header(c.file.data(), c.file.size());
+      run.picture_kb = 2L * form.width * form.height / 1024;  // the picture and the font
+      if (!c.read) {
+        run.out = expected_png_refusal(name, c.file);
+      } else {
+        const PngSheetAnswer answer = expected_png_sheet_answer(name, c.file);
+        run.out = answer.out;
+        run.err = answer.err;
+        if (answer.font) {
+          run.output = std::string(c.name) + ".dc6";
+          run.check_output = [answer](const Bytes&, const Bytes& font) {
+            EXPECT_TRUE(decode_dc6_sheet_for_test(font, answer.cell_width, answer.cell_height) ==
+                        answer.indices);
+          };
+        }
+      }
+      cases.push_back(run);
+    }
+  }
+  expect_answered_within_baseline("tiny.png", small_png_sheet(), cases);
+}
+
 TEST(HostileRuns, InputsThatAreNotRegularFilesAreNotRead) {
   // A FIFO is not opened to wait for a writer.
   const auto font_cases = [](const std::string& name, Make make) {
@@ -313,9 +354,9 @@ TEST(HostileRuns, APictureLargerThanTheMemoryIsAnsweredCleanly) {
 }
 
 TEST(HostileRuns, AFileLargerThanAnyFontOrSheetIsRefusedUnread) {
-  // 3 GB of holes named as a font and as a sheet: refused from their size alone (see
-  // kDc6MaxFileSize and kPcxMaxFileSize), with the answers of any bad file, in the memory of a
-  // tiny one.
+  // 3 GB of holes named as a font and as sheets: refused from their size alone (see
+  // kDc6MaxFileSize, and kPngMaxFileSize, the larger bound of a sheet of either format), with
+  // the answers of any bad file, in the memory of a tiny one.
   const std::int64_t size = 3000000000;
   RunOptions measured;
   measured.measure_peak = true;
@@ -329,7 +370,10 @@ TEST(HostileRuns, AFileLargerThanAnyFontOrSheetIsRefusedUnread) {
        "takes at most 537929240)\n"},
       {"big.pcx", small_sheet(),
        "can't open big.pcx (a file of 3000000000 bytes; a sheet within the limits takes at most "
-       "537002879)\n"},
+       "2167701715)\n"},
+      {"big.png", small_png_sheet(),
+       "can't open big.png (a file of 3000000000 bytes; a sheet within the limits takes at most "
+       "2167701715)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,8 +7,9 @@
 #   - as root, in a chroot whose /etc, /usr and /var are overlays on this machine's (so
 #     nothing of this machine changes), made in a mount namespace of its own where it can
 #     be had: installs it with apt-get, converts the sample font both ways through
-#     /usr/bin/dedevuz, changes the palette in /etc/dedevuz, reinstalls, upgrades to a
-#     package whose own palette changed, restores the package's palette, removes and purges.
+#     /usr/bin/dedevuz, by a PCX sheet and by a PNG one, changes the palette in
+#     /etc/dedevuz, reinstalls, upgrades to a package whose own palette changed, restores the
+#     package's palette, removes and purges.
 # Exits 77 (skipped) after the first checks when not root or when overlays cannot be mounted.
 set -eu
 
@@ -152,6 +153,14 @@ inside() {
   run_dedevuz "$work" second.dc6 sample.dc6
   expect_messages "$work" 0 'second.dc6:\nmaking_pcx...ok : each character is 8 * 16 pixels\nsample.dc6:\nmaking_pcx...ok : each character is 8 * 16 pixels\n' ''
   rm "$work/second.dc6" "$work/second.pcx"
+  # A PNG sheet, through the libspng and zlib that apt-get installed for the Depends.
+  run_dedevuz "$work" --png sample.dc6
+  expect_messages "$work" 0 'making_png...ok : each character is 8 * 16 pixels\n' ''
+  rm "$work/sample.dc6"
+  run_dedevuz "$work" sample.png
+  expect_messages "$work" 0 'Good .png font, each character is 8 * 16 pixels\nmaking_dc6...\n' ''
+  cmp -s "$work/sample.dc6" "$scratch/sample.dc6" ||
+    fail "sample.png made by the installed program does not give samples/sample.dc6 back"
 
   # The user's palette: every byte 0xFC (top six bits set) makes every colour 255, 255, 255.
   palette_of_bytes 374 "$scratch/user-palette"
@@ -259,7 +268,7 @@ for absent in Homepage Vcs-Git Vcs-Browser; do
 done
 depends=$(field Depends)
 # From dpkg-shlibdeps, which cpack must have run: each with the least version it needs.
-for needed in liballegro4.4 libc6; do
+for needed in liballegro4.4 libc6 libspng0 zlib1g; do
   echo "$depends" | tr ',' '\n' | grep -q "^ *$needed (>= [^)]*)$" ||
     fail "Depends lacks $needed with a version: $depends"
 done
@@ -356,4 +365,4 @@ if [ "$root_status" -eq 77 ]; then
 fi
 [ "$root_status" -eq 0 ] || fail "installed package (see above)"
 finish
-echo "package $(basename "$deb"): lintian-clean, hardened, installs, converts the sample both ways, keeps a changed palette, removes and purges"
+echo "package $(basename "$deb"): lintian-clean, hardened, installs, converts the sample both ways (PCX and PNG), keeps a changed palette, removes and purges"

@@ -282,4 +282,53 @@ TEST(MapIndexedColours, SharedColoursMissingColoursAndIndicesWithoutAColour) {
   EXPECT_EQ(mapped.outcome, ColourMapping::Outcome::mapped);
 }
 
+// A palette of `count` entries whose entry i has the colour (i, 2i, 3i), the rest 0.
+PcxPalette counted_palette(int count) {
+  PcxPalette palette;
+  palette.colours = count;
+  for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(3 * i);
+    palette.rgb[at] = static_cast<std::uint8_t>(i);
+    palette.rgb[at + 1] = static_cast<std::uint8_t>(2 * i);
+    palette.rgb[at + 2] = static_cast<std::uint8_t>(3 * i);
+  }
+  return palette;
+}
+
+TEST(MapIndexedColours, TakesTheLowestEntryOfEachIndexsColour) {
+  // The sheet's palette has the target's colours in another order: its index i has the
+  // target's colour of index 10 - i; index 3's colour is the target's 7 and 200 both.
+  const PcxPalette target_entries = counted_palette(256);
+  PaletteColours target = target_entries.rgb;
+  std::copy_n(target.begin() + 3 * 7, 3, target.begin() + 3 * 200);
+  PcxPalette own;
+  own.colours = 11;
+  for (int i = 0; i <= 10; ++i) {
+    std::copy_n(target_entries.rgb.begin() + 3 * (10 - i), 3, own.rgb.begin() + 3 * i);
+  }
+  const Bytes pixels = {0, 1, 2, 3, 3, 10, 1, 0, 0, 3, 2, 1, 10, 10, 0, 0};
+  ColourMapping mapped = map_indexed_colours(make_bitmap(4, 4, pixels), own, target);
+  ASSERT_EQ(mapped.outcome, ColourMapping::Outcome::mapped);
+  EXPECT_EQ(bitmap_pixels(mapped.indices.get()),
+            (Bytes{10, 9, 8, 7, 7, 0, 9, 10, 10, 7, 8, 9, 0, 0, 10, 10}));
+  ASSERT_EQ(mapped.shared.size(), 1u);
+  EXPECT_EQ(mapped.shared[0].indices, (std::vector<int>{7, 200}));
+}
+
+TEST(MapIndexedColours, NamesTheFirstPixelOfAColourNoEntryHasAndRefusesAnIndexWithout) {
+  const PaletteColours target = counted_palette(100).rgb;
+  PcxPalette own = counted_palette(4);
+  own.rgb[3 * 2] = 250;  // (250, 4, 6): no entry of the target has it
+  ColourMapping mapped =
+      map_indexed_colours(make_bitmap(3, 2, Bytes{0, 1, 1, 3, 2, 2}), own, target);
+  EXPECT_EQ(mapped.outcome, ColourMapping::Outcome::missing_colour);
+  EXPECT_EQ(mapped.x, 1);
+  EXPECT_EQ(mapped.y, 1);
+  EXPECT_EQ(mapped.colour, 0xFA0406u);
+  // Index 4 has no colour in a palette of 4 entries.
+  mapped = map_indexed_colours(make_bitmap(3, 1, Bytes{0, 4, 1}), counted_palette(4), target);
+  EXPECT_EQ(mapped.outcome, ColourMapping::Outcome::refused);
+  EXPECT_EQ(mapped.indices, nullptr);
+}
+
 }  // namespace

@@ -31,6 +31,9 @@ SKIPPED_ON_WINDOWS(HostileSheetRuns, AColourSheetTakesItsFileAndItsIndicesAndNoM
 SKIPPED_ON_WINDOWS(HostileSheetRuns, ColourPicturesWithoutAPaletteFileAreRefusedAsBefore,
                    "measures peak memory with ptrace and /proc; Windows: the colour files of the "
                    "table are run and compared with the Linux build in scripts/test-windows.sh")
+SKIPPED_ON_WINDOWS(HostileSheetRuns, EachPngFileOfTheTableIsAnsweredWithinTheMemoryOfATinySheet,
+                   "measures peak memory with ptrace and /proc; Windows: every file of the PNG "
+                   "table is run and compared with the Linux build in scripts/test-windows.sh")
 SKIPPED_ON_WINDOWS(HostileRuns, InputsThatAreNotRegularFilesAreNotRead,
                    "FIFOs and POSIX devices; Windows: WindowsRuns.InputsThatAreNotFilesAreNotRead")
 SKIPPED_ON_WINDOWS(HostileRuns, AFileLargerThanTheMemoryIsAnsweredCleanly,

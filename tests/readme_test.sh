@@ -175,8 +175,8 @@ inside() {
     fail "the README's user path stopped with status $status (its commands and output above)"
   fi
 
-  # The editing examples kept the indices: the batch run drew the sheet of each edited font
-  # again, and it is the sheet of the original font with just the edit made.
+  # The editing examples kept the indices: the batch loops drew the sheet of each edited font
+  # again, PCX and PNG, and it is the sheet of the original font with just the edit made.
   [ -f "$home/fonts/font16-original.pcx" ] || fail "the user path made no sheets in ~/fonts"
   (cd "$home/fonts" && PATH=$debian_path python3 - <<'EOF') || fail "the edited fonts are not the edits (above)"
 from PIL import Image
@@ -194,7 +194,8 @@ copied = [original[66] if c == 65 else original[c] for c in range(256)]
 underlined = [list(map(list, cell)) for cell in original]
 underlined[65][-1] = [1] * len(underlined[65][-1])
 ok = True
-for name, expected in (("font16-BB.pcx", copied), ("font16-underlined.pcx", underlined)):
+for name, expected in (("font16-BB.pcx", copied), ("font16-underlined.pcx", underlined),
+                       ("png/font16-BB.png", copied), ("png/font16-underlined.png", underlined)):
     if cells(name) != expected:
         print(name + ": not the original font with its edit")
         ok = False

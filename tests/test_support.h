@@ -103,9 +103,10 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
                       const std::string& program = kProgram, const RunOptions& options = {});
 
 // What a successful run writes to standard output: from a sheet of cells of this size (the
-// font is written after it), and from such a font.
-std::string sheet_run_messages(int cell_width, int cell_height);
-std::string font_run_messages(int cell_width, int cell_height);
+// font is written after it), and from such a font; `extension` names the sheet's format,
+// ".pcx" or ".png".
+std::string sheet_run_messages(int cell_width, int cell_height, const char* extension = ".pcx");
+std::string font_run_messages(int cell_width, int cell_height, const char* extension = ".pcx");
 
 // The colours (768 bytes red-green-blue) that a sheet made with the palette file
 // `palette_file` carries: each file byte (blue, green, red) cut to six bits by the reader and
@@ -120,6 +121,11 @@ const Bytes& default_sheet_colours();
 // the plain decoding of the file.
 std::string expected_palette_warning(const std::string& name, const Bytes& sheet,
                                      const Bytes& colours = default_sheet_colours());
+// The same for a sheet of any format: its indices (`pixels`) and the colours its own palette
+// gives them (`palette`, red-green-blue triples, as many as it has).
+std::string expected_used_colours_warning(const std::string& name, const Bytes& pixels,
+                                          const Bytes& palette,
+                                          const Bytes& colours = default_sheet_colours());
 
 // Copies the built program into dir/bin/ and puts `palette` (if not empty) beside it as
 // act1.dat; answers the copy's path.

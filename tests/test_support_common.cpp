@@ -10,14 +10,15 @@
 #include "dc6/dc6_encoder.h"
 #include "tests/test_support.h"
 
-std::string sheet_run_messages(int cell_width, int cell_height) {
-  return "Good .pcx font, each character is " + std::to_string(cell_width) + " * " +
-         std::to_string(cell_height) + " pixels\nmaking_dc6...\n";
+std::string sheet_run_messages(int cell_width, int cell_height, const char* extension) {
+  return std::string("Good ") + extension + " font, each character is " +
+         std::to_string(cell_width) + " * " + std::to_string(cell_height) +
+         " pixels\nmaking_dc6...\n";
 }
 
-std::string font_run_messages(int cell_width, int cell_height) {
-  return "making_pcx...ok : each character is " + std::to_string(cell_width) + " * " +
-         std::to_string(cell_height) + " pixels\n";
+std::string font_run_messages(int cell_width, int cell_height, const char* extension) {
+  return std::string("making_") + (extension + 1) + "...ok : each character is " +
+         std::to_string(cell_width) + " * " + std::to_string(cell_height) + " pixels\n";
 }
 
 GlyphSheetPtr make_bitmap(int width, int height, const Bytes& pixels) {
@@ -114,9 +115,14 @@ std::string expected_palette_warning(const std::string& name, const Bytes& sheet
   if (!d.ok || d.pixels.empty()) return "";
   // The header's 16 colours for up to 4 bits an index, else those after the data, if any.
   const Bytes& palette = d.bits * d.planes <= 4 ? d.header_palette : d.palette;
+  return expected_used_colours_warning(name, d.pixels, palette, colours);
+}
+
+std::string expected_used_colours_warning(const std::string& name, const Bytes& pixels,
+                                          const Bytes& palette, const Bytes& colours) {
   if (palette.empty()) return "";
   bool used[256] = {};
-  for (const std::uint8_t p : d.pixels) used[p] = true;
+  for (const std::uint8_t p : pixels) used[p] = true;
   int used_count = 0;
   std::vector<std::string> differing;
   for (std::size_t i = 0; i < 256; ++i) {

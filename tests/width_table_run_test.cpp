@@ -133,6 +133,27 @@ TEST(WidthTableRuns, GoFromFontToTextAndBackByteForByte) {
   EXPECT_EQ(place.text("font16.tbl.txt"), text);  // the text is read, never written, here
 }
 
+TEST(WidthTableRuns, GoThroughAPngSheetAsThroughAPcxOne) {
+  // font16.dc6 with --png gives font16.png and the same text; the PNG brings both back.
+  const PlaceWithText pcx;
+  Place place;
+  place.put("font16.dc6", test_font());
+  place.put("font16.tbl", test_table());
+  const RunResult made = run_program(place.dir.path, {kProgram, "--png", "font16.dc6"});
+  EXPECT_EQ(made.status, 0);
+  EXPECT_EQ(made.out, font_run_messages(kCellWidth, kCellHeight, ".png") + kTextWritten);
+  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(place.text("font16.tbl.txt"), pcx.written);
+  remove_file(place.dir.file("font16.dc6"));
+  remove_file(place.dir.file("font16.tbl"));
+  const RunResult back = place.run("font16.png");
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.out, sheet_run_messages(kCellWidth, kCellHeight, ".png") + kTableWritten);
+  EXPECT_EQ(back.err, "");
+  EXPECT_EQ(place.bytes("font16.dc6"), test_font());
+  EXPECT_EQ(differences(place.bytes("font16.tbl"), test_table()), "");
+}
+
 TEST(WidthTableRuns, AnEditedTextChangesExactlyItsBytes) {
   const auto at = [](int record, int field) { return std::to_string(record_byte(record, field)); };
   const struct {

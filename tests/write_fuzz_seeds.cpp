@@ -1,5 +1,5 @@
-// Writes the fuzzers' seed corpora (see fuzz_seeds.h) into DIR/dc6, DIR/pcx, DIR/round_trip,
-// DIR/tbl and DIR/tbl_text, each left holding exactly its seeds:
+// Writes the fuzzers' seed corpora (see fuzz_seeds.h) into DIR/dc6, DIR/pcx, DIR/png,
+// DIR/round_trip, DIR/tbl and DIR/tbl_text, each left holding exactly its seeds:
 //   build/tests/write_fuzz_seeds fuzz/corpus
 #include <sys/stat.h>
 #include <unistd.h>

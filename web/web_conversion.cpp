@@ -8,9 +8,8 @@
 #include "web/dedevuz_web.h"
 
 // The options of dedevuz_web.h that the runs act on: the page offers only these, and the
-// module test compares each with the command line's word for it. --png is ConversionOptions'
-// already, but the runs make PCX sheets alone so far: its bit joins once they act on it.
-const int kWebOptionsActedOn = DEDEVUZ_BY_COLOUR;
+// module test compares each with the command line's word for it.
+const int kWebOptionsActedOn = DEDEVUZ_PNG | DEDEVUZ_BY_COLOUR;
 
 namespace {
 

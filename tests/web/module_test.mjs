@@ -126,24 +126,19 @@ test("every sheet gives what the command line gives", () => {
   assert.ok(sheetCases.length > 200, `only ${sheetCases.length} sheets compared`);
 });
 
-// Each option the conversion acts on, against the command line given its word; the others are
-// the command line's to show first.
-test("a font's PNG sheet is the command line's --png sheet", (t) => {
-  if (!(converter.options & PNG)) {
-    t.skip("this build's conversion does not act on --png yet");
-    return;
-  }
+// Each option, against the command line given its word: the conversion acts on both.
+test("the module's conversion acts on --png and --by-colour", () => {
+  assert.equal(converter.options, PNG | BY_COLOUR);
+});
+
+test("a font's PNG sheet is the command line's --png sheet", () => {
   for (const [name, bytes] of fontCases) compareWithProgram(name, bytes, PNG);
   const result = converter.convert("sample.dc6", sample, palette, PNG);
   assert.equal(result.outputName, "sample.png");
   assert.deepEqual([...result.output.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 });
 
-test("every sheet read by its colours gives what the command line's --by-colour gives", (t) => {
-  if (!(converter.options & BY_COLOUR)) {
-    t.skip("this build's conversion does not act on --by-colour yet");
-    return;
-  }
+test("every sheet read by its colours gives what the command line's --by-colour gives", () => {
   for (const [name, bytes] of sheetCases) compareWithProgram(name, bytes, BY_COLOUR);
 });
 
@@ -155,7 +150,7 @@ test("a palette file the user gives is the command line's --palette", () => {
   const cases = [fontCases[0], sheetCases[0], ...sheetCases.filter(([name]) => name.includes("act1"))];
   for (const [name, bytes] of cases) {
     compareWithProgram(name, bytes, 0, greys);
-    if (converter.options & BY_COLOUR) compareWithProgram(name, bytes, BY_COLOUR, greys);
+    compareWithProgram(name, bytes, name.endsWith(".dc6") ? PNG : BY_COLOUR, greys);
   }
   const warned = converter.convert("sample_sheet.pcx", sheetCases[0][1], greys, 0);
   assert.match(warned.stderr, /greys\.dat/);

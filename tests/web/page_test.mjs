@@ -283,10 +283,7 @@ test("a dropped font shows the converter's messages and offers its sheet as PCX 
   const pcx = await downloadFrom("sample.dc6", `Download ${expected.outputName}`);
   assert.equal(pcx.name, expected.outputName);
   assert.ok(pcx.bytes.equals(Buffer.from(expected.output)), "the PCX download's bytes differ");
-  if (!(converter.options & PNG)) {
-    assert.deepEqual(shown.buttons, [`Download ${expected.outputName}`]); // no PNG to offer yet
-    return;
-  }
+  assert.deepEqual(shown.buttons, [`Download ${expected.outputName}`, "Download as PNG"]);
   const expectedPng = converter.convert("sample.dc6", sample, palette, PNG);
   const png = await downloadFrom("sample.dc6", "Download as PNG");
   assert.equal(png.name, expectedPng.outputName);
@@ -349,10 +346,7 @@ test("a picked sheet shows the converter's messages, and --by-colour is passed o
     assert.deepEqual(shown.buttons, []);
   }
 
-  if (!(converter.options & BY_COLOUR)) {
-    assert.equal(await page.$eval("#by-colour", (box) => box.disabled), true, "--by-colour offered");
-    return;
-  }
+  assert.equal(await page.$eval("#by-colour", (box) => box.disabled), false, "--by-colour not offered");
   await page.click("#by-colour");
   const byColour = converter.convert("sample_sheet.pcx", sheet, palette, BY_COLOUR);
   shown = await resultOf("sample_sheet.pcx");
@@ -380,6 +374,21 @@ test("a picked sheet shows the converter's messages, and --by-colour is passed o
   assert.ok(font.bytes.equals(Buffer.from(taken.output)), "the font read by its colours differs");
   assert.ok(!font.bytes.equals(Buffer.from(plain.output)), "--by-colour changed nothing");
   await page.click("#by-colour");
+});
+
+test("a picked PNG sheet becomes the command line's font", async () => {
+  const pngName = "sample_sheet.png";
+  const pngSheet = fs.readFileSync(path.join(top, "samples", pngName));
+  const pngPath = path.join(out, pngName);
+  fs.writeFileSync(pngPath, pngSheet);
+  await (await page.$("#file-input")).uploadFile(pngPath);
+  await waitForResults(4);
+  const expected = converter.convert(pngName, pngSheet, palette, 0);
+  assert.equal(expected.status, 0, expected.stdout + expected.stderr);
+  assert.equal((await resultOf(pngName)).messages, expected.stdout + expected.stderr);
+  const font = await downloadFrom(pngName, `Download ${expected.outputName}`);
+  assert.equal(font.name, "sample_sheet.dc6");
+  assert.ok(font.bytes.equals(Buffer.from(expected.output)), "the font of the PNG sheet differs");
 });
 
 test("a palette file the user picks colours the sheet", async () => {
