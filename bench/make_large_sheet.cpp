@@ -10,8 +10,8 @@
 #include "bench/glyph_like_sheet.h"
 #include "common/glyph_sheet.h"
 #include "driver/command_line_run.h"
-#include "driver/output_name.h"
-#include "driver/run_steps.h"
+#include "driver/conversion.h"
+#include "driver/runs.h"
 #include "pcx/pcx_library.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 // The command-line front end: the arguments read, the message files, the conversion of each
-// name over the file system, and the exit status.
+// name over the file system, the exit status, and the report on a console of the run's own.
 #ifndef DEDEVUZ_DRIVER_COMMAND_LINE_RUN_H
 #define DEDEVUZ_DRIVER_COMMAND_LINE_RUN_H
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/conversion.h"
+#include "system/console.h"
 #include "system/file_identity.h"
 #include "system/output_file.h"
 
@@ -23,7 +24,7 @@
 // after a failure (status 0 when every name's output is written). In a run of several names
 // stdout.txt holds "NAME:" before each name's messages. A run started from the file manager
 // shows then what it did on its console, which would close at once, and waits for a key there
-// (driver/console_report.h).
+// (the report below).
 int run_command_line(const std::vector<std::string>& arguments);
 
 // The files of a run, for the check that no output of it replaces a file that the run reads
@@ -48,5 +49,32 @@ struct FileSystemPlace {
   std::vector<std::string> written{};  // every output committed, in order
 };
 ConversionIo file_system_io(FileSystemPlace& place);
+
+// --- The report on a console of the run's own ---------------------------------------------
+// What a run started from the file manager shows on its console before the window closes: what
+// went into the two message files and where they are, the outputs it wrote, and, when no file
+// was named, how to use the program from the file manager.
+
+// What the front end notes for the report as the run goes.
+struct RunReport {
+  // Whether stdout.txt and stderr.txt took their streams' messages; where one did not, the
+  // console had them already.
+  bool out_in_file = false;
+  bool err_in_file = false;
+  std::vector<std::string> outputs;  // every output written, in order, as the run named it
+  bool usage = false;                // the usage text was written: no file was named
+  Messages messages;                 // all the run said, as it went to the message files
+};
+
+// The text of the report. `out_file` and `err_file` are the message files' full paths, and
+// the outputs are named as the report should show them.
+std::string console_report_text(const Messages& messages, const RunReport& report,
+                                const std::string& out_file, const std::string& err_file);
+
+// Where the console closes with the run (system/console.h): the messages flushed into their
+// files, then the report, with full paths, shown there until a key is pressed. Anywhere else:
+// nothing.
+void show_report_before_console_closes(const ConsoleStart& console, const Messages& messages,
+                                       const RunReport& report);
 
 #endif  // DEDEVUZ_DRIVER_COMMAND_LINE_RUN_H

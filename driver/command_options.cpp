@@ -1,3 +1,5 @@
+// The command line's words read as names and options, its faults, and the texts of --help
+// and --version.
 #include "driver/command_options.h"
 
 #ifndef DEDEVUZ_VERSION

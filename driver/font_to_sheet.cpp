@@ -4,8 +4,6 @@
 #include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "driver/messages.h"
-#include "driver/output_name.h"
-#include "driver/run_steps.h"
 #include "driver/runs.h"
 #include "driver/width_tables.h"
 

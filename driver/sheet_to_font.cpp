@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "driver/messages.h"
-#include "driver/output_name.h"
-#include "driver/run_steps.h"
 #include "driver/runs.h"
 #include "driver/width_tables.h"
 #include "pcx/pcx_colour_map.h"

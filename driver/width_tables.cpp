@@ -1,3 +1,5 @@
+// A font's width table carried along by the runs: the table beside the font to its text beside
+// the sheet, and the text back to a table beside the font.
 #include "driver/width_tables.h"
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <vector>
 
 #include "driver/messages.h"
-#include "driver/output_name.h"
-#include "driver/width_table_messages.h"
 #include "tbl/tbl_check.h"
 #include "tbl/tbl_patch.h"
 #include "tbl/tbl_text.h"

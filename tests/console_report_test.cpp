@@ -1,12 +1,11 @@
 // A run started from the file manager: when its console closes with it (the decision over the
 // console's processes and the standard streams), and what the report shown there says. The
 // runs on a console of their own are in windows_runs_test.cpp.
-#include "driver/console_report.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "driver/command_line_run.h"
 #include "system/console.h"
 #include "tests/test_support.h"
 

@@ -1,8 +1,7 @@
 // Which direction a name selects, and the output name made from it.
-#include "driver/output_name.h"
-
 #include <gtest/gtest.h>
 
+#include "driver/conversion.h"
 #include "tests/test_support.h"
 
 namespace {

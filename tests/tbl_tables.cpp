@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "driver/width_table_messages.h"
+#include "driver/messages.h"
 
 namespace {
 
