@@ -59,7 +59,8 @@ ConversionIo memory_io(MemoryPlace& place) {
     // A copy: the page's file stays as it was given, whatever the run does with its bytes.
     OwnedBytes copy;
     if (!reserve_bytes(copy, file->bytes.size)) return SideFileRead::no_memory;
-    if (file->bytes.size != 0) std::memcpy(copy.data.get(), file->bytes.data.get(), file->bytes.size);
+    if (file->bytes.size != 0)
+      std::memcpy(copy.data.get(), file->bytes.data.get(), file->bytes.size);
     copy.size = file->bytes.size;
     bytes = std::move(copy);
     return SideFileRead::ok;
