@@ -96,6 +96,7 @@ function convert(file, extraOptions) {
                                  currentOptions() | extraOptions, MAX_DRAWN_PIXELS,
                                  extraOptions & PNG ? [] : sideFiles());
 }
+
 function download(name, bytes) {
   const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
   const link = document.createElement("a");

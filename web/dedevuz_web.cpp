@@ -40,7 +40,7 @@ int dedevuz_convert(const char* name, uint8_t* input, size_t input_size, const c
   in.file.size = input != nullptr ? input_size : 0;
   in.file.capacity = in.file.size;
   in.side_files = std::move(next_side_files);
-  next_side_files.clear();  // a moved-from vector is left valid but unspecified
+  next_side_files.clear();  // emptied for certain: a vector moved from may hold anything
   last_result = new (std::nothrow) WebResult;
   if (last_result == nullptr) return 1;
   in.name = name != nullptr ? name : "";

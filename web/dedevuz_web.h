@@ -5,7 +5,8 @@
  * A conversion is the command line's conversion of one name, memory to memory: the same choice
  * of direction by the name, the same output name, the same checks, the same messages (the
  * texts the command line writes to stdout.txt and stderr.txt) and the same output bytes,
- * status 0 when the output was made and 1 when not.
+ * status 0 when the output (and the width table or text that goes with it) was made and 1
+ * when not.
  *
  * The files that lie beside the input, a font's width table (font16.tbl) or a sheet's table
  * text (font16.tbl.txt), are handed over first with dedevuz_add_side_file; the conversion reads
