@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "driver/conversion.h"
-#include "system/console.h"
-#include "system/file_identity.h"
-#include "system/output_file.h"
+#include "system/files.h"
+#include "system/process.h"
 
-// The whole run: `arguments` begins with the program's path (system/command_line.h), and the
+// The whole run: `arguments` begins with the program's path (system/process.h), and the
 // words after it are read as names and options (driver/command_options.h). --help and
 // --version go to the program's own standard output (status 0; 1 when it cannot be written),
 // and the message files are left alone.
@@ -71,7 +70,7 @@ struct RunReport {
 std::string console_report_text(const Messages& messages, const RunReport& report,
                                 const std::string& out_file, const std::string& err_file);
 
-// Where the console closes with the run (system/console.h): the messages flushed into their
+// Where the console closes with the run (system/process.h): the messages flushed into their
 // files, then the report, with full paths, shown there until a key is pressed. Anywhere else:
 // nothing.
 void show_report_before_console_closes(const ConsoleStart& console, const Messages& messages,

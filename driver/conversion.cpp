@@ -10,7 +10,7 @@
 #include "pcx/pcx_encoder.h"
 #include "pcx/pcx_palette.h"
 #include "png/png_encoder.h"
-#include "system/path_names.h"
+#include "system/files.h"
 
 int convert(const std::string& input_name, const ConversionOptions& options, ConversionIo& io,
             Messages& messages) {

@@ -13,7 +13,7 @@
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
 #include "pcx/pcx_palette.h"
-#include "system/whole_file.h"
+#include "system/files.h"
 
 // What a run says: the text of stdout.txt and of stderr.txt.
 struct Messages {
@@ -117,7 +117,7 @@ enum class SheetFormat { pcx, png };
 // ".png".
 const char* sheet_extension(SheetFormat format);
 
-// True when the file-name part of the name (system/path_names.h) contains ".dc6", letters in
+// True when the file-name part of the name (system/files.h) contains ".dc6", letters in
 // any case: the font-to-sheet direction.
 bool names_dc6_font(const std::string& name);
 

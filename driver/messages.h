@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/conversion.h"
-#include "system/message_files.h"
+#include "system/process.h"
 #include "tbl/tbl_check.h"
 #include "tbl/tbl_text.h"
 

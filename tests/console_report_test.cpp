@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/command_line_run.h"
-#include "system/console.h"
+#include "system/process.h"
 #include "tests/test_support.h"
 
 namespace {
