@@ -137,8 +137,14 @@ std::string ScratchDir::file(const std::string& name) const {
 
 bool can_hide_proc() { return false; }
 
-RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
-                      const std::string& program, const RunOptions& options) {
+namespace {
+
+// The exit status of a process whose DLLs failed to start, before any of the program ran. Wine
+// answers it now and then when the machine is loaded; the run is then made again.
+constexpr DWORD kProcessNeverStarted = 0xC0000142;
+
+RunResult run_program_once(const std::string& cwd, const std::vector<std::string>& args,
+                           const std::string& program, const RunOptions& options, DWORD& code) {
   RunResult result;
   std::string line;
   if (options.command_line != nullptr) {
@@ -175,7 +181,6 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
     WaitForSingleObject(process.hProcess, INFINITE);
     result.timed_out = true;
   }
-  DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
@@ -185,6 +190,17 @@ RunResult run_program(const std::string& cwd, const std::vector<std::string>& ar
   result.terminal_out = terminal_out.read_back();
   result.terminal_err = terminal_err.read_back();
   return result;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& cwd, const std::vector<std::string>& args,
+                      const std::string& program, const RunOptions& options) {
+  for (int attempt = 1;; ++attempt) {
+    DWORD code = 0;
+    RunResult result = run_program_once(cwd, args, program, options, code);
+    if (code != kProcessNeverStarted || result.timed_out || attempt == 3) return result;
+  }
 }
 
 std::string install_program_copy(const ScratchDir& dir, const Bytes& palette) {
