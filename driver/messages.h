@@ -16,7 +16,7 @@
 #include "system/message_files.h"
 
 struct ColourDifference;  // pcx/pcx_palette.h
-struct Dc6FontCheck;      // dc6/dc6_check.h
+struct Dc6FontCheck;      // dc6/dc6_decoder.h
 struct PcxRefusal;        // pcx/pcx_format.h
 
 // A refusal keeps the words that scripts look for in front and says why in parentheses after

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "common/glyph_sheet.h"
-#include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
 #include "pcx/pcx_check.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "pcx/pcx_decoder.h"
 #include "tests/dc6_file_cases.h"
