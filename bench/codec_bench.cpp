@@ -18,7 +18,6 @@
 #include "common/glyph_sheet.h"
 #include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
-#include "pcx/pcx_check.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
 #include "pcx/pcx_library.h"

@@ -7,8 +7,8 @@
 
 #include "common/glyph_sheet.h"
 #include "dc6/dc6_decoder.h"
+#include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_format.h"
-#include "pcx/pcx_palette.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "driver/output_name.h"
 #include "system/message_files.h"
 
-struct ColourDifference;  // pcx/pcx_palette.h
+struct ColourDifference;  // pcx/pcx_colour_map.h
 struct Dc6FontCheck;      // dc6/dc6_decoder.h
 struct PcxRefusal;        // pcx/pcx_format.h
 

@@ -3,7 +3,7 @@
 #include "dc6/dc6_encoder.h"
 #include "driver/messages.h"
 #include "pcx/pcx_encoder.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 #include "png/png_encoder.h"
 
 PaletteRead read_palette(ConversionIo& io, PaletteColours& colours, std::string& name_shown) {

@@ -9,7 +9,7 @@
 #include "common/glyph_sheet.h"
 #include "driver/conversion.h"
 #include "driver/output_name.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 // Reads the palette file into `colours`, the colours a sheet made with it carries, saying
 // nothing; `name_shown` receives its name as a message shows it. A sheet's palette keeps six

@@ -21,7 +21,7 @@
 
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 // Takes the next `size` bytes of the picture; false when it could not.
 using PcxSink = bool (*)(void* target, const std::uint8_t* bytes, std::size_t size);

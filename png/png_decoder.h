@@ -19,7 +19,7 @@
 
 #include "common/colour_table.h"
 #include "common/glyph_sheet.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 #include "png/png_format.h"
 
 // An indexed picture as read: its kind, and for `indexed` its bitmap of indices and its PLTE.

@@ -10,7 +10,7 @@
 
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 // Takes the next `size` bytes of the picture; false when it could not. (The PCX writer's sink
 // has the same form, so one sink serves both.)

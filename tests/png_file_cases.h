@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 #include "png/png_format.h"
 #include "tests/plain_codecs.h"
 

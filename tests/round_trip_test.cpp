@@ -3,7 +3,6 @@
 
 #include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
-#include "pcx/pcx_check.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
 #include "tests/test_support.h"

@@ -10,7 +10,7 @@
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
 #include "driver/conversion.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 struct WebInput {
   std::string name;          // the file's name, which chooses the direction and the output's name
