@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/conversion.h"
-#include "tbl/tbl_check.h"
+#include "tbl/tbl_decoder.h"
 #include "tbl/tbl_text.h"
 
 // Standard output.

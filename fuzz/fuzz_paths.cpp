@@ -14,8 +14,8 @@
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
 #include "pcx/pcx_format.h"
-#include "tbl/tbl_check.h"
-#include "tbl/tbl_patch.h"
+#include "tbl/tbl_decoder.h"
+#include "tbl/tbl_encoder.h"
 #include "tbl/tbl_text.h"
 #include "tests/plain_codecs.h"
 
