@@ -15,6 +15,7 @@
 
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
+#include "pcx/pcx_library.h"
 #include "png/png_decoder.h"
 #include "png/png_encoder.h"
 
