@@ -122,6 +122,7 @@ PcxRefusal lines_fit(const std::uint8_t* data, std::size_t size, const PcxForm& 
   return PcxRefusal();
 }
 
+// Where map_pcx_colours puts the rows decode_pcx_colours hands on: the indices of their colours.
 struct Mapper {
   const ColourTable* table;
   GlyphSheet* indices;
