@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "pcx/pcx_library.h"
-#include "system/interruption.h"
-#include "system/message_files.h"
-#include "system/output_file.h"
+#include "system/files.h"
+#include "system/process.h"
 
 int main(int argc, char** argv) {
   ignore_signals_of_failed_writes();

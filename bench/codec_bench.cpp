@@ -90,9 +90,8 @@ Dc6Image sample_font(std::int32_t& cell_width, std::int32_t& cell_height) {
                                 std::istreambuf_iterator<char>());
   Dc6Image font =
       dc6_image_from_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  if (!font.bytes.data || !check_dc6_font(font, cell_width, cell_height).is_font()) {
+  if (!font.bytes.data || check_dc6_font(font, cell_width, cell_height).flaw != Dc6Flaw::none)
     return Dc6Image{};
-  }
   return font;
 }
 

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
       WebResult result;
       convert_for_web(input, result);
       status = result.status;
-      output_size = result.output.size;
+      output_size = result.outputs.empty() ? 0 : result.outputs[0].bytes.size;
     }  // and its results released, as the page's call releases them
     const auto end = std::chrono::steady_clock::now();
     milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());

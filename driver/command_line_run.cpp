@@ -6,12 +6,8 @@
 #include "driver/console_report.h"
 #include "driver/messages.h"
 #include "pcx/pcx_library.h"
-#include "system/console.h"
-#include "system/executable_path.h"
-#include "system/file_identity.h"
-#include "system/message_files.h"
-#include "system/path_names.h"
-#include "system/whole_file.h"
+#include "system/files.h"
+#include "system/process.h"
 
 namespace {
 

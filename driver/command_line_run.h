@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "driver/conversion.h"
-#include "system/file_identity.h"
-#include "system/output_file.h"
+#include "system/files.h"
 
-// The whole run: `arguments` begins with the program's path (system/command_line.h), and the
+// The whole run: `arguments` begins with the program's path (system/process.h), and the
 // words after it are read as names and options (driver/command_options.h). --help and
 // --version go to the program's own standard output (status 0; 1 when it cannot be written),
 // and the message files are left alone.

@@ -1,6 +1,6 @@
 // The program's arguments read as names and options, and the texts of --help and --version.
 //
-// The rules, over the words after argument 0 (UTF-8, as system/command_line.h gives them):
+// The rules, over the words after argument 0 (UTF-8, as system/process.h gives them):
 //   - A word that begins with "--" is an option, wherever it stands among the names, and
 //     holds for the whole run. The first word "--" is no option and no name: it ends the
 //     options, and every word after it is a name ("--" again too).

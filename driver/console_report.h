@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/conversion.h"
-#include "system/console.h"
+#include "system/process.h"
 
 // What the front end notes for the report as the run goes.
 struct RunReport {
@@ -26,7 +26,7 @@ struct RunReport {
 std::string console_report_text(const Messages& messages, const RunReport& report,
                                 const std::string& out_file, const std::string& err_file);
 
-// Where the console closes with the run (system/console.h): the messages flushed into their
+// Where the console closes with the run (system/process.h): the messages flushed into their
 // files, then the report, with full paths, shown there until a key is pressed. Anywhere else:
 // nothing.
 void show_report_before_console_closes(const ConsoleStart& console, const Messages& messages,

@@ -13,7 +13,7 @@
 
 #include "driver/conversion.h"
 #include "driver/output_name.h"
-#include "system/message_files.h"
+#include "system/process.h"
 
 struct ColourDifference;  // pcx/pcx_colour_map.h
 struct Dc6FontCheck;      // dc6/dc6_decoder.h

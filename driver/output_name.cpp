@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "system/path_names.h"
+#include "system/files.h"
 
 namespace {
 

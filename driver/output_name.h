@@ -12,7 +12,7 @@ enum class SheetFormat { pcx, png };
 // ".png".
 const char* sheet_extension(SheetFormat format);
 
-// True when the file-name part of the name (system/path_names.h) contains ".dc6", letters in
+// True when the file-name part of the name (system/files.h) contains ".dc6", letters in
 // any case: the font-to-sheet direction.
 bool names_dc6_font(const std::string& name);
 

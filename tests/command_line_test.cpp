@@ -1,11 +1,11 @@
 // How a Windows command line and a response file split into words (the C runtime's rules), and
 // which response files are text.
-#include "system/command_line.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "system/process.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "system/console.h"
+#include "system/process.h"
 #include "tests/test_support.h"
 
 namespace {

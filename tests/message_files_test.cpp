@@ -5,8 +5,6 @@
 // keeps), or a file fails to take its messages (a full disk), the messages reach the standard
 // output or error the program inherited, after a line that names the file and says why.
 // Nothing of the user's in a message file's place is removed or written.
-#include "system/message_files.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "system/process.h"
 #include "tests/test_support.h"
 
 namespace {

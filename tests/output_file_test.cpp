@@ -1,7 +1,5 @@
 // All-or-nothing output files: what a run that ends early leaves behind, in a file of no name
 // (O_TMPFILE) where the file system has them and in a named temporary file on FAT.
-#include "system/output_file.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "system/file_identity_posix.h"
+#include "system/files.h"
+#include "system/files_parts.h"
 #include "tests/test_support.h"
 
 namespace {

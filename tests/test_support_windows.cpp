@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "system/windows_names.h"
+#include "system/windows_support.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "system/output_file.h"
-#include "system/path_names.h"
-#include "system/whole_file.h"
-#include "system/windows_names.h"
+#include "system/files.h"
+#include "system/windows_support.h"
 #include "tests/tbl_tables.h"
 #include "tests/test_support.h"
 

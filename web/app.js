@@ -1,6 +1,6 @@
-// The page: files in, the converter's messages, the sheet drawn and the outputs to download.
-// Every conversion, output name and message comes from the converter's module; this script
-// only shows them.
+// The page: files in, the converter's messages, the sheet drawn, a width table's text to edit
+// and the outputs to download. Every conversion, output name and message comes from the
+// converter's module; this script only shows them, and holds the files.
 import createDedevuzModule from "./dedevuz.js";
 import { loadConverter, PNG, BY_COLOUR } from "./converter.js";
 
@@ -9,15 +9,60 @@ import { loadConverter, PNG, BY_COLOUR } from "./converter.js";
 const MAX_DRAWN_PIXELS = 4 * 1024 * 1024;
 
 const $ = (id) => document.getElementById(id);
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
 const state = {
   converter: null,
   bundledPalette: null, // { name, bytes }
   ownPalette: null, // { name, bytes } once picked
-  files: [], // { name, bytes, view } in the order given
+  files: [], // { name, bytes, view } the files converted, as given, in the order given
+  // The files given and the outputs made, by name, as files beside each other in one folder
+  // that ignores case, as Windows' do: name -> { bytes, mine }, mine when given or edited here.
+  folder: new Map(),
 };
+let viewCount = 0; // for ids that are the page's alone
 
 function setText(element, text) {
   element.textContent = text;
+}
+
+// --- the folder ------------------------------------------------------------------------------
+
+const lowerAscii = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
+const sameName = (a, b) => lowerAscii(a) === lowerAscii(b);
+// A width table or a table's text: kept beside the other files, not converted.
+const isSideFile = (name) => /\.tbl(\.txt)?$/i.test(name);
+
+function folderEntry(name) {
+  if (state.folder.has(name)) return state.folder.get(name);
+  for (const [held, entry] of state.folder) if (sameName(held, name)) return entry;
+  return undefined;
+}
+
+// A file under `name` takes the place of any of that name in another case.
+function putInFolder(name, bytes, mine) {
+  for (const held of [...state.folder.keys()]) if (sameName(held, name)) state.folder.delete(held);
+  state.folder.set(name, { bytes, mine });
+}
+
+// The width tables and texts the folder holds, which the converter reads beside a file by the
+// names it makes for them.
+function sideFiles() {
+  return [...state.folder].filter(([name]) => isSideFile(name)).map(([name, entry]) => ({ name, bytes: entry.bytes }));
+}
+
+function describeFolder() {
+  const list = $("side-files");
+  list.replaceChildren();
+  for (const [name, entry] of state.folder) {
+    if (!isSideFile(name)) continue;
+    const item = document.createElement("li");
+    const code = document.createElement("code");
+    setText(code, name);
+    item.append(code, `, ${entry.bytes.length} bytes, ${entry.mine ? "yours" : "made here"}`);
+    list.append(item);
+  }
+  $("side-files-box").hidden = list.children.length === 0;
 }
 
 // --- the palette and the options ---------------------------------------------------------
@@ -44,9 +89,12 @@ function describePalette() {
 
 // --- conversions -------------------------------------------------------------------------
 
+// A conversion of the file as it was given, beside the page's width tables and texts; the PNG
+// download's alone takes none along, its text being the one the PCX run made.
 function convert(file, extraOptions) {
   return state.converter.convert(file.name, file.bytes, currentPalette(),
-                                 currentOptions() | extraOptions, MAX_DRAWN_PIXELS);
+                                 currentOptions() | extraOptions, MAX_DRAWN_PIXELS,
+                                 extraOptions & PNG ? [] : sideFiles());
 }
 
 function download(name, bytes) {
@@ -69,17 +117,35 @@ function downloadButton(label, onClick) {
   return button;
 }
 
-function showResult(file) {
+function listOfNames(outputs) {
+  const names = outputs.map((o) => o.name);
+  return names.length < 2 ? names.join("") : `${names.slice(0, -1).join(", ")} and ${names.at(-1)}`;
+}
+
+// Converts the file into its result, and takes the outputs into the folder. A run the user asked
+// for (a drop, "Convert again") puts them in place of any file of their names, as the command
+// line does; a run again for another palette or option leaves the user's own files as they are.
+function showResult(file, asked) {
   const result = convert(file, 0);
+  for (const output of result.outputs) {
+    const held = folderEntry(output.name);
+    if (asked || !held || !held.mine) putInFolder(output.name, output.bytes, false);
+  }
   if (!file.view) {
     file.view = $("result-template").content.firstElementChild.cloneNode(true);
+    file.view.querySelector(".convert-again").addEventListener("click", () => {
+      showResult(file, true);
+      describeFolder();
+      summarise();
+    });
     $("results").append(file.view);
   }
   const view = file.view;
   setText(view.querySelector(".result-name"), file.name);
-  setText(view.querySelector(".result-status"),
-          result.status === 0 ? `Converted: status 0, ${result.outputName} made.`
-                              : "Not converted: status 1, nothing made.");
+  let status = "Not converted: status 1, nothing made.";
+  if (result.status === 0) status = `Converted: status 0, ${listOfNames(result.outputs)} made.`;
+  else if (result.outputs.length > 0) status = `Status 1: ${listOfNames(result.outputs)} made, but not all; see the messages.`;
+  setText(view.querySelector(".result-status"), status);
   view.classList.toggle("failed", result.status !== 0);
 
   const messages = view.querySelector(".messages");
@@ -93,47 +159,101 @@ function showResult(file) {
   }
   messages.setAttribute("aria-label", `Messages for ${file.name}`);
 
+  // A font's width table comes as a text after the sheet, to edit here.
+  const [main, ...beside] = result.outputs;
+  const text = beside.find((o) => /\.tbl\.txt$/i.test(o.name));
   const downloads = view.querySelector(".downloads");
   downloads.replaceChildren();
-  if (result.status === 0 && result.sheet && state.converter.options & PNG) {
+  if (main && result.sheet && state.converter.options & PNG) {
     // A font: its sheet as PCX (the command line's default) or as PNG (--png).
     downloads.append(
-      downloadButton(`Download ${result.outputName}`, () => download(result.outputName, result.output)),
+      downloadButton(`Download ${main.name}`, () => download(main.name, main.bytes)),
       downloadButton("Download as PNG", () => {
         const png = convert(file, PNG);
         if (png.status === 0) download(png.outputName, png.output);
         else setText(view.querySelector(".result-status"), "The PNG could not be made:\n" + png.stdout + png.stderr);
       }));
-  } else if (result.status === 0) {
-    downloads.append(
-      downloadButton(`Download ${result.outputName}`, () => download(result.outputName, result.output)));
+  } else if (main) {
+    downloads.append(downloadButton(`Download ${main.name}`, () => download(main.name, main.bytes)));
   }
+  for (const output of beside) {
+    if (output !== text) downloads.append(downloadButton(`Download ${output.name}`, () => download(output.name, output.bytes)));
+  }
+  showTableText(view, text ? text.name : null);
   showSheet(view, result.sheet);
+  file.status = result.status;
 }
 
-function convertAll() {
-  for (const file of state.files) showResult(file);
+// The text of the folder's file `name` in the result's text area, edited there into the folder;
+// none when `name` is null.
+function showTableText(view, name) {
+  const box = view.querySelector(".table-text-box");
+  box.hidden = name === null;
+  if (name === null) return;
+  const area = view.querySelector(".table-text");
+  if (!area.id) {
+    viewCount += 1;
+    area.id = `table-text-${viewCount}`;
+    view.querySelector(".table-text-label").htmlFor = area.id;
+    view.querySelector(".table-text-hint").id = `${area.id}-hint`;
+    area.setAttribute("aria-describedby", `${area.id}-hint`);
+  }
+  setText(view.querySelector(".table-text-label"), `Width table text, ${name} (editable)`);
+  const shown = decoder.decode(folderEntry(name).bytes);
+  if (area.value !== shown) area.value = shown;
+  area.oninput = () => {
+    putInFolder(name, encoder.encode(area.value), true);
+    describeFolder();
+  };
+  const button = view.querySelector(".table-text-download");
+  setText(button, `Download ${name}`);
+  button.onclick = () => download(name, encoder.encode(area.value));
+}
+
+function summarise() {
   const count = state.files.length;
-  const failed = state.files.filter((f) => f.view.classList.contains("failed")).length;
+  const failed = state.files.filter((f) => f.status !== 0).length;
   let summary = "No file yet.";
   if (count > 0 && failed === 0) summary = `${count === 1 ? "The file" : `All ${count} files`} converted.`;
   else if (count > 0) summary = `${count - failed} of ${count} file${count === 1 ? "" : "s"} converted, ${failed} not.`;
   setText($("results-state"), summary);
 }
 
+// Every file again, for another palette or option.
+function convertAll() {
+  for (const file of state.files) showResult(file, false);
+  describeFolder();
+  summarise();
+}
+
+// The files of one drop or pick: the width tables and texts first, into the folder; then each
+// other file, in order, converted beside them (in place of an earlier one of its name).
 async function addFiles(fileList) {
-  const picked = [...fileList];
-  if (picked.length === 0 || !state.converter) return;
-  setText($("results-state"), `Converting ${picked.length} file${picked.length === 1 ? "" : "s"}…`);
+  if (fileList.length === 0 || !state.converter) return;
+  const picked = [];
+  for (const f of fileList) picked.push({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) });
+  for (const f of picked.filter((f) => isSideFile(f.name))) putInFolder(f.name, f.bytes, true);
+  describeFolder();
+  const others = picked.filter((f) => !isSideFile(f.name));
+  if (others.length === 0) {
+    setText($("results-state"), `Kept ${listOfNames(picked)} beside the files; "Convert again" on a file takes ${picked.length === 1 ? "it" : "them"} in.`);
+    return;
+  }
+  setText($("results-state"), `Converting ${others.length} file${others.length === 1 ? "" : "s"}…`);
   // Let the page show that before the work starts.
   await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-  for (const f of picked) {
-    state.files.push({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()), view: null });
+  let last = null;
+  for (const f of others) {
+    putInFolder(f.name, f.bytes, true);
+    last = state.files.find((file) => file.name === f.name);
+    if (last) last.bytes = f.bytes;
+    else state.files.push((last = { name: f.name, bytes: f.bytes, view: null, status: 1 }));
+    showResult(last, true);
   }
-  convertAll();
-  const last = state.files[state.files.length - 1].view;
-  last.querySelector(".result-name").setAttribute("tabindex", "-1");
-  last.querySelector(".result-name").focus();
+  describeFolder();
+  summarise();
+  last.view.querySelector(".result-name").setAttribute("tabindex", "-1");
+  last.view.querySelector(".result-name").focus();
 }
 
 // --- the sheet -----------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The converter's module (dedevuz.js and dedevuz.wasm, see web/dedevuz_web.h) behind one
-// call: bytes in, the status, the messages and the output out. For the page and for the
+// call: bytes in, the status, the messages and the outputs out. For the page and for the
 // tests under node alike; it only moves bytes in and out of the module's memory.
 
 export const PNG = 1; // --png
@@ -58,30 +58,56 @@ export async function loadConverter(createModule, wasmBinary) {
     // name: the file's name; input: its bytes (Uint8Array); palette: { name, bytes } or null
     // for a palette file that cannot be opened; options: PNG | BY_COLOUR. A sheet of more
     // than maxSheetPixels pixels comes back sampled: every step-th pixel of every step-th
-    // row, so that drawing it stays quick.
-    convert(name, input, palette, options, maxSheetPixels = Infinity) {
-      // The input's block is the conversion's once handed over; the rest is released here.
-      const pointers = [put(encoder.encode(name))];
-      if (palette) pointers.push(put(encoder.encode(palette.name)), put(palette.bytes));
+    // row, so that drawing it stays quick. sideFiles: [{ name, bytes }], the files beside the
+    // input (width tables and their texts), which the conversion reads by the names it makes.
+    // Answers the status, the messages, every output in the order written ([{ name, bytes }]:
+    // the converted file, then a table's text or a table), the first of them also as
+    // outputName and output ("" and no bytes when none was made), and a font's sheet.
+    convert(name, input, palette, options, maxSheetPixels = Infinity, sideFiles = []) {
+      const released = []; // blocks released here once the conversion is done
+      const pending = new Set(); // blocks the module takes over, released here until it has
+      const take = (pointer) => (pending.add(pointer), pointer);
+      const keep = (pointer) => (released.push(pointer), pointer);
       try {
-        const inputPointer = put(input);
+        const namePointer = keep(put(encoder.encode(name)));
+        const paletteName = palette ? keep(put(encoder.encode(palette.name))) : 0;
+        const paletteBytes = palette ? keep(put(palette.bytes)) : 0;
+        const sides = sideFiles.map((file) => ({
+          name: keep(put(encoder.encode(file.name))),
+          bytes: take(put(file.bytes)),
+          size: file.bytes.length,
+        }));
+        const inputPointer = take(put(input));
+        // Every block is there: from here on the module takes them over.
+        for (const side of sides) {
+          pending.delete(side.bytes);
+          module._dedevuz_add_side_file(side.name, side.bytes, side.size);
+        }
+        pending.delete(inputPointer);
         const status = module._dedevuz_convert(
-          pointers[0], inputPointer, input.length,
-          palette ? pointers[1] : 0, palette ? pointers[2] : 0, palette ? palette.bytes.length : 0,
-          options);
+          namePointer, inputPointer, input.length, paletteName, paletteBytes,
+          palette ? palette.bytes.length : 0, options);
+        const outputs = [];
+        for (let i = 0; i < module._dedevuz_output_count(); i += 1) {
+          outputs.push({
+            name: text(module._dedevuz_output_name(i)),
+            bytes: copy(module._dedevuz_output_bytes(i), module._dedevuz_output_size(i)),
+          });
+        }
         const width = module._dedevuz_sheet_width();
         const height = module._dedevuz_sheet_height();
         return {
           status,
           stdout: text(module._dedevuz_stdout_text()),
           stderr: text(module._dedevuz_stderr_text()),
-          outputName: text(module._dedevuz_output_name()),
-          output: copy(module._dedevuz_output_bytes(), module._dedevuz_output_size()),
+          outputs,
+          outputName: outputs.length ? outputs[0].name : "",
+          output: outputs.length ? outputs[0].bytes : new Uint8Array(0),
           sheet: width > 0 && height > 0 ? sheetOf(width, height, maxSheetPixels) : null,
         };
       } finally {
         module._dedevuz_free();
-        for (const pointer of pointers) module._dedevuz_release(pointer);
+        for (const pointer of [...released, ...pending]) module._dedevuz_release(pointer);
       }
     },
   };

@@ -1,18 +1,36 @@
-// The C interface of dedevuz_web.h over one conversion's results, kept until the next one.
+// The C interface of dedevuz_web.h over one conversion's results, kept until the next one, and
+// the side files handed over for the next.
 #include "web/dedevuz_web.h"
 
 #include <cstdlib>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "web/web_conversion.h"
 
 namespace {
 
 WebResult* last_result = nullptr;
+std::vector<WebFile> next_side_files;
+
+const WebFile* output_at(size_t index) {
+  return last_result && index < last_result->outputs.size() ? &last_result->outputs[index]
+                                                            : nullptr;
+}
 
 }  // namespace
 
 extern "C" {
+
+void dedevuz_add_side_file(const char* name, uint8_t* bytes, size_t size) {
+  WebFile file;
+  file.bytes.data.reset(bytes);
+  file.bytes.size = bytes != nullptr ? size : 0;
+  file.bytes.capacity = file.bytes.size;
+  file.name = name != nullptr ? name : "";
+  next_side_files.push_back(std::move(file));
+}
 
 int dedevuz_convert(const char* name, uint8_t* input, size_t input_size, const char* palette_name,
                     const uint8_t* palette, size_t palette_size, int options) {
@@ -21,6 +39,8 @@ int dedevuz_convert(const char* name, uint8_t* input, size_t input_size, const c
   in.file.data.reset(input);
   in.file.size = input != nullptr ? input_size : 0;
   in.file.capacity = in.file.size;
+  in.side_files = std::move(next_side_files);
+  next_side_files.clear();  // emptied for certain: a vector moved from may hold anything
   last_result = new (std::nothrow) WebResult;
   if (last_result == nullptr) return 1;
   in.name = name != nullptr ? name : "";
@@ -43,13 +63,19 @@ const char* dedevuz_stdout_text(void) {
 const char* dedevuz_stderr_text(void) {
   return last_result ? last_result->messages.err.c_str() : "";
 }
-const char* dedevuz_output_name(void) {
-  return last_result ? last_result->output_name.c_str() : "";
+size_t dedevuz_output_count(void) { return last_result ? last_result->outputs.size() : 0; }
+const char* dedevuz_output_name(size_t index) {
+  const WebFile* output = output_at(index);
+  return output ? output->name.c_str() : "";
 }
-const uint8_t* dedevuz_output_bytes(void) {
-  return last_result ? last_result->output.data.get() : nullptr;
+const uint8_t* dedevuz_output_bytes(size_t index) {
+  const WebFile* output = output_at(index);
+  return output ? output->bytes.data.get() : nullptr;
 }
-size_t dedevuz_output_size(void) { return last_result ? last_result->output.size : 0; }
+size_t dedevuz_output_size(size_t index) {
+  const WebFile* output = output_at(index);
+  return output ? output->bytes.size : 0;
+}
 
 int dedevuz_sheet_width(void) {
   return last_result && last_result->sheet ? last_result->sheet->w : 0;

@@ -2,15 +2,17 @@
 // own files, takes a dropped font and a picked sheet, shows the converter's messages, draws
 // the sheet (a screenshot of it holds the sample sheet's picture, pixel for pixel), and its
 // downloads are the converter's bytes under the converter's names (the module under node gives
-// what to expect; tests/web/module_test.mjs holds the module to the command line). Screenshots
-// of the whole page are kept for a person to look at.
+// what to expect; tests/web/module_test.mjs holds the module to the command line). A font
+// dropped with its width table shows the table's text, edited there; the sheet dropped back
+// gives the font and the table the command-line program gives for that text. Screenshots of
+// the whole page are kept for a person to look at.
 //
 //   node tests/web/page_test.mjs SITE PROGRAM SOURCE_DIR OUT_DIR
 //
 // puppeteer-core is found through DEDEVUZ_WEB_NODE_MODULES (scripts/build-web.sh installs it
 // there); the browser is chromium on PATH, or DEDEVUZ_CHROMIUM.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
@@ -20,8 +22,8 @@ import zlib from "node:zlib";
 
 import { loadSiteConverter } from "./site_module.mjs";
 
-const [site, , top, out] = process.argv.slice(2).map((p) => p && path.resolve(p));
-if (!site || !top || !out) {
+const [site, program, top, out] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!site || !program || !top || !out) {
   console.error("usage: node tests/web/page_test.mjs SITE PROGRAM SOURCE_DIR OUT_DIR");
   process.exit(2);
 }
@@ -238,11 +240,24 @@ async function resultOf(name) {
     return {
       messages: result.querySelector(".messages").textContent,
       status: result.querySelector(".result-status").textContent,
-      buttons: [...result.querySelectorAll("button")].map((b) => b.textContent),
+      buttons: [...result.querySelectorAll("button")].filter((b) => !b.closest("[hidden]")).map((b) => b.textContent),
       readout: result.querySelector(".cell-readout").textContent,
       sheetShown: !result.querySelector(".sheet").hidden,
     };
   }, name);
+}
+
+// Drops the files ([{ name, bytes }]) on the page, in one drop.
+async function drop(files) {
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const { name, base64 } of list) {
+      transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+    }
+    const zone = document.getElementById("drop-zone");
+    zone.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    zone.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files.map((f) => ({ name: f.name, base64: Buffer.from(f.bytes).toString("base64") })));
 }
 
 async function waitForResults(count) {
@@ -266,14 +281,7 @@ test("a dropped font shows the converter's messages and offers its sheet as PCX 
     server.closeAllConnections();
   });
   server = null;
-  await page.evaluate((base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([bytes], "sample.dc6"));
-    const zone = document.getElementById("drop-zone");
-    zone.dispatchEvent(new DragEvent("dragover", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    zone.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, sample.toString("base64"));
+  await drop([{ name: "sample.dc6", bytes: sample }]);
   await waitForResults(1);
   const expected = converter.convert("sample.dc6", sample, palette, 0);
   const shown = await resultOf("sample.dc6");
@@ -283,7 +291,7 @@ test("a dropped font shows the converter's messages and offers its sheet as PCX 
   const pcx = await downloadFrom("sample.dc6", `Download ${expected.outputName}`);
   assert.equal(pcx.name, expected.outputName);
   assert.ok(pcx.bytes.equals(Buffer.from(expected.output)), "the PCX download's bytes differ");
-  assert.deepEqual(shown.buttons, [`Download ${expected.outputName}`, "Download as PNG"]);
+  assert.deepEqual(shown.buttons, [`Download ${expected.outputName}`, "Download as PNG", "Convert again"]);
   const expectedPng = converter.convert("sample.dc6", sample, palette, PNG);
   const png = await downloadFrom("sample.dc6", "Download as PNG");
   assert.equal(png.name, expectedPng.outputName);
@@ -343,7 +351,7 @@ test("a picked sheet shows the converter's messages, and --by-colour is passed o
     assert.equal(font.name, expected.outputName);
     assert.ok(font.bytes.equals(Buffer.from(expected.output)), "the font download's bytes differ");
   } else {
-    assert.deepEqual(shown.buttons, []);
+    assert.deepEqual(shown.buttons, ["Convert again"]);
   }
 
   assert.equal(await page.$eval("#by-colour", (box) => box.disabled), false, "--by-colour not offered");
@@ -403,6 +411,126 @@ test("a palette file the user picks colours the sheet", async () => {
   const pcx = await downloadFrom("sample.dc6", `Download ${expected.outputName}`);
   assert.ok(pcx.bytes.equals(Buffer.from(expected.output)), "the sheet made with the picked palette differs");
   await page.click("#palette-bundled");
+});
+
+// The command-line program run on `name` among `files` ([{ name, bytes }]) in a directory of
+// their own: its status, its messages, and the bytes of each file there afterwards by name.
+function runProgram(name, files) {
+  const dir = fs.mkdtempSync(path.join(out, "run-"));
+  for (const file of files) fs.writeFileSync(path.join(dir, file.name), file.bytes);
+  const run = spawnSync(program, [name], { cwd: dir, timeout: 60_000 });
+  assert.equal(run.error, undefined, `${program} ${name}: ${run.error}`);
+  const result = { status: run.status, files: new Map() };
+  for (const f of fs.readdirSync(dir)) result.files.set(f, fs.readFileSync(path.join(dir, f)));
+  fs.rmSync(dir, { recursive: true });
+  return result;
+}
+
+async function tableTextOf(name) {
+  return page.evaluate((fileName) => {
+    const result = [...document.querySelectorAll(".result")]
+      .find((r) => r.querySelector(".result-name").textContent === fileName);
+    const box = result.querySelector(".table-text-box");
+    const area = box.querySelector("textarea");
+    return {
+      shown: !box.hidden,
+      value: area.value,
+      label: [...area.labels].map((l) => l.textContent).join(""),
+      description: document.getElementById(area.getAttribute("aria-describedby"))?.textContent ?? "",
+      font: getComputedStyle(area).fontFamily,
+    };
+  }, name);
+}
+
+// Types `value` over the width of record `record` in the result's text area, from the
+// keyboard; answers the text as it should then be.
+async function typeWidth(name, text, record, value) {
+  const line = new RegExp(`^( *${record} +U\\+[0-9A-F]{4}(?: '.')? +)(\\d+|auto)`, "m").exec(text);
+  assert.ok(line, `no record ${record} in the text`);
+  const start = line.index + line[1].length;
+  const end = start + line[2].length;
+  await page.evaluate((fileName, from, to) => {
+    const result = [...document.querySelectorAll(".result")]
+      .find((r) => r.querySelector(".result-name").textContent === fileName);
+    const area = result.querySelector(".table-text");
+    area.focus();
+    area.setSelectionRange(from, to);
+  }, name, start, end);
+  await page.keyboard.type(value);
+  return text.slice(0, start) + value + text.slice(end);
+}
+
+test("a font dropped with its width table shows the text to edit, and its sheet brought back gives the command line's font and table", async () => {
+  const table = fs.readFileSync(path.join(top, "fuzz/corpus/tbl/known_256"));
+  const widthOf65 = 12 + 14 * 65 + 3; // the table's byte of record 65's width
+  // The table after the font in the one drop: the page takes tables first.
+  await drop([{ name: "font16.dc6", bytes: sample }, { name: "font16.tbl", bytes: table }]);
+  await page.waitForFunction(() => [...document.querySelectorAll(".result")]
+    .some((r) => r.querySelector(".result-name").textContent === "font16.dc6"), { timeout: 30_000 });
+  const made = converter.convert("font16.dc6", sample, palette, 0, Infinity, [{ name: "font16.tbl", bytes: table }]);
+  assert.deepEqual(made.outputs.map((o) => o.name), ["font16.pcx", "font16.tbl.txt"]);
+  const shown = await resultOf("font16.dc6");
+  assert.equal(shown.messages, made.stdout + made.stderr);
+  assert.match(shown.messages, /width table font16\.tbl written as font16\.tbl\.txt\n/);
+  assert.deepEqual(shown.buttons, ["Download font16.pcx", "Download as PNG", "Download font16.tbl.txt", "Convert again"]);
+  const text = Buffer.from(made.outputs[1].bytes).toString("utf8");
+  let area = await tableTextOf("font16.dc6");
+  assert.ok(area.shown, "no text shown");
+  assert.equal(area.value, text);
+  assert.equal(area.label, "Width table text, font16.tbl.txt (editable)");
+  assert.match(area.description, /sheet dropped afterwards/);
+  assert.match(area.font, /monospace/);
+  assert.deepEqual(await page.$$eval("#side-files li", (items) => items.map((i) => i.textContent)),
+                   [`font16.tbl, ${table.length} bytes, yours`, `font16.tbl.txt, ${made.outputs[1].bytes.length} bytes, made here`]);
+
+  // One width edited from the keyboard: 'A' from 3 to 5.
+  const edited = await typeWidth("font16.dc6", text, 65, "5");
+  assert.notEqual(edited, text);
+  assert.equal((await tableTextOf("font16.dc6")).value, edited);
+  // Another palette converts every file again, and leaves the edited text as it is.
+  await page.click("#palette-own");
+  assert.equal((await tableTextOf("font16.dc6")).value, edited);
+  await page.click("#palette-bundled");
+  const download = await downloadFrom("font16.dc6", "Download font16.tbl.txt");
+  assert.equal(download.name, "font16.tbl.txt");
+  assert.equal(download.bytes.toString("utf8"), edited);
+
+  // The sheet brought back: the font, and the old table patched with the edited text.
+  const sheetDownload = await downloadFrom("font16.dc6", "Download font16.pcx");
+  await drop([{ name: "font16.pcx", bytes: sheetDownload.bytes }]);
+  await page.waitForFunction(() => [...document.querySelectorAll(".result")]
+    .some((r) => r.querySelector(".result-name").textContent === "font16.pcx"), { timeout: 30_000 });
+  const expected = runProgram("font16.pcx", [{ name: "font16.pcx", bytes: sheetDownload.bytes },
+                                             { name: "font16.tbl.txt", bytes: download.bytes },
+                                             { name: "font16.tbl", bytes: table }]);
+  assert.equal(expected.status, 0);
+  // The command line keeps the old table as font16.tbl.bak and says so; the page keeps the
+  // user's files as they were given, and makes no .bak.
+  const keptLine = "the old font16.tbl is kept as font16.tbl.bak\n";
+  const stderr = expected.files.get("stderr.txt").toString("utf8");
+  assert.ok(stderr.includes(keptLine));
+  const back = await resultOf("font16.pcx");
+  assert.equal(back.messages, expected.files.get("stdout.txt").toString("utf8") + stderr.replace(keptLine, ""));
+  assert.match(back.messages, /width table font16\.tbl written from font16\.tbl\.txt\n/);
+  assert.match(back.status, /status 0, font16\.dc6 and font16\.tbl made/);
+  assert.deepEqual(back.buttons, ["Download font16.dc6", "Download font16.tbl", "Convert again"]);
+  const font = await downloadFrom("font16.pcx", "Download font16.dc6");
+  assert.equal(font.name, "font16.dc6");
+  assert.ok(font.bytes.equals(expected.files.get("font16.dc6")), "the font differs from the command line's");
+  const patched = await downloadFrom("font16.pcx", "Download font16.tbl");
+  assert.equal(patched.name, "font16.tbl");
+  assert.ok(patched.bytes.equals(expected.files.get("font16.tbl")), "the table differs from the command line's");
+  assert.equal(patched.bytes[widthOf65], 5);
+  assert.deepEqual([...patched.bytes.keys()].filter((i) => patched.bytes[i] !== table[i]), [widthOf65]);
+
+  // Edited again, then "Convert again" on the sheet: the table takes the new width.
+  await typeWidth("font16.dc6", edited, 65, "6");
+  await page.evaluate(() => [...document.querySelectorAll(".result")]
+    .find((r) => r.querySelector(".result-name").textContent === "font16.pcx")
+    .querySelector(".convert-again").click());
+  const again = await downloadFrom("font16.pcx", "Download font16.tbl");
+  assert.equal(again.bytes[widthOf65], 6);
+  assert.deepEqual([...again.bytes.keys()].filter((i) => again.bytes[i] !== table[i]), [widthOf65]);
 });
 
 test("the page fits a phone's width, and a screenshot is kept", async () => {

@@ -1,14 +1,150 @@
+// What the program has of its process on Windows: the command line split and expanded from
+// its UTF-16 form, the message files, the console window, and Ctrl-C and the window closed.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// tlhelp32.h needs windows.h first.
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "system/handle_windows.h"
-#include "system/message_files.h"
+#include "system/files.h"
+#include "system/process.h"
+#include "system/windows_support.h"
+
+// --- Arguments ----------------------------------------------------------------------------
+
+// The MinGW start-up would expand wildcards itself, from the system's narrow code page: it
+// is told not to, so that the command line is expanded once, here, from its UTF-16 form.
+extern "C" {
+int _dowildcard = 0;
+}
+
+namespace {
+
+// A response file holds a few names: one larger than this is not one.
+constexpr FileSize kLargestResponseFile = FileSize{1} << 20;
+
+// The words of the response file `name`, when it is a text file (response_file_text): a sheet
+// whose name begins with '@' stays a name.
+bool read_response_file(const std::string& name, std::vector<std::string>& words) {
+  FileSize size = 0;
+  const Descriptor file{open_regular_file(name, size)};
+  if (file.fd < 0 || size > kLargestResponseFile) return false;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (read_up_to(file.fd, &bytes[0], bytes.size()) != bytes.size()) return false;
+  std::string text;
+  if (!response_file_text(bytes, text)) return false;
+  words = split_command_words(text, WordSource::response_file);
+  return true;
+}
+
+void add_expanded(const std::string& word, std::vector<std::string>& arguments) {
+  if (has_wildcard(word)) {
+    const std::vector<std::string> names = names_matching(word);
+    if (!names.empty()) {
+      // A file the pattern found is a name, even one that begins with "--" as options do.
+      for (const std::string& name : names) {
+        arguments.push_back(name.compare(0, 2, "--") == 0 ? ".\\" + name : name);
+      }
+      return;
+    }
+  }
+  arguments.push_back(word);
+}
+
+}  // namespace
+
+std::vector<std::string> program_arguments(int, char**) {
+  const std::vector<std::string> words =
+      split_command_words(utf8_from_wide(GetCommandLineW()), WordSource::command_line);
+  std::vector<std::string> arguments;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    std::vector<std::string> response;
+    if (i == 0) {
+      arguments.push_back(word);  // the program's name
+    } else if (word.size() > 1 && word[0] == '@' && read_response_file(word.substr(1), response)) {
+      for (const std::string& listed : response) add_expanded(listed, arguments);
+    } else {
+      add_expanded(word, arguments);
+    }
+  }
+  return arguments;
+}
+
+// --- Wildcard names -----------------------------------------------------------------------
+
+namespace {
+
+std::wstring upper_case(const std::wstring& text) {
+  if (text.empty()) return text;
+  std::wstring upper(text);
+  LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()),
+                &upper[0], static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  return upper;
+}
+
+// '*' and '?' over the whole name. The system's own search also matches a name through its
+// short 8.3 form ("*.dc6" finds "font.dc6x", whose short name is FONT~1.DC6): each name it
+// finds is matched again here, on its long name only.
+bool matches(const std::wstring& pattern, const std::wstring& name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::wstring::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
+      ++p, ++n;
+    } else if (p < pattern.size() && pattern[p] == L'*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::wstring::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+bool before(const std::wstring& a, const std::wstring& b) {
+  const int order = CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                         static_cast<int>(b.size()), TRUE);
+  if (order != CSTR_EQUAL) return order == CSTR_LESS_THAN;
+  return a < b;
+}
+
+}  // namespace
+
+std::vector<std::string> names_matching(const std::string& pattern) {
+  const std::string directory = directory_part(pattern);
+  if (directory.find_first_of("*?") != std::string::npos) return {};
+  std::wstring wanted = upper_case(wide_from_utf8(file_name_part(pattern)));
+  if (wanted == L"*.*") wanted = L"*";
+  std::vector<std::wstring> found;
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = FindFirstFileExW(windows_path(pattern).c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (matches(wanted, upper_case(name))) found.push_back(name);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  std::sort(found.begin(), found.end(), before);
+  std::vector<std::string> names;
+  for (const std::wstring& name : found) names.push_back(directory + utf8_from_wide(name));
+  return names;
+}
+
+// --- Message files ------------------------------------------------------------------------
 
 namespace {
 
@@ -277,4 +413,162 @@ void write_inherited_stream(MessageStream stream, const std::string& text) {
   const int fd = to.message_file ? to.inherited : _fileno(to.stream);
   int error = 0;
   if (fd >= 0) write_all(fd, text.data(), text.size(), error);
+}
+
+// --- The console window -------------------------------------------------------------------
+
+namespace {
+
+StreamKind kind_of_standard(DWORD which) {
+  const HANDLE stream = GetStdHandle(which);
+  if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return StreamKind::other;
+  DWORD mode = 0;
+  if (GetConsoleMode(stream, &mode)) return StreamKind::console;
+  const DWORD type = GetFileType(stream);
+  if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) return StreamKind::pipe_or_file;
+  return StreamKind::other;  // NUL and the other character devices
+}
+
+Handle open_console(const wchar_t* name) {
+  return Handle(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+// Whether the system names a process that started this one. On Windows it always does (the
+// parent may have ended since); under Wine a program started from a Unix shell has parent 0.
+bool has_parent_process() {
+  const Handle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0)};
+  if (!snapshot.valid()) return false;
+  PROCESSENTRY32W entry;
+  entry.dwSize = sizeof entry;
+  const DWORD self = GetCurrentProcessId();
+  for (BOOL more = Process32FirstW(snapshot.handle, &entry); more;
+       more = Process32NextW(snapshot.handle, &entry)) {
+    if (entry.th32ProcessID == self) return entry.th32ParentProcessID != 0;
+  }
+  return false;
+}
+
+// A key that stands for itself: not one that only changes others.
+bool is_plain_key(const KEY_EVENT_RECORD& key) {
+  if (!key.bKeyDown) return false;
+  switch (key.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+ConsoleStart console_at_start() {
+  ConsoleStart start;
+  DWORD processes[4];
+  start.console_processes = GetConsoleProcessList(processes, 4);  // the count, however many
+  start.input = kind_of_standard(STD_INPUT_HANDLE);
+  start.output = kind_of_standard(STD_OUTPUT_HANDLE);
+  start.error = kind_of_standard(STD_ERROR_HANDLE);
+  // Asked only of a run alone on its console: the snapshot lists every process of the session.
+  start.has_parent = start.console_processes == 1 && has_parent_process();
+  return start;
+}
+
+std::string full_path(const std::string& name) {
+  const std::wstring wide = wide_from_utf8(name);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (n == 0) return name;
+    if (n < full.size()) {
+      full.resize(n);
+      return utf8_from_wide(full);
+    }
+    full.resize(n);  // n counts the terminator when the buffer was too small
+  }
+}
+
+void show_on_console_until_key(const std::string& text) {
+  const Handle input = open_console(L"CONIN$");
+  const Handle output = open_console(L"CONOUT$");
+  if (!input.valid() || !output.valid()) return;
+  FlushConsoleInputBuffer(input.handle);
+  std::wstring shown;
+  for (const wchar_t c : wide_from_utf8(text)) {
+    if (c == L'\n') shown += L'\r';
+    shown += c;
+  }
+  // In pieces: older consoles refuse a single write of much more.
+  constexpr std::size_t kPiece = 4096;
+  for (std::size_t at = 0; at < shown.size(); at += kPiece) {
+    const DWORD size = static_cast<DWORD>(std::min(kPiece, shown.size() - at));
+    DWORD written = 0;
+    if (!WriteConsoleW(output.handle, shown.data() + at, size, &written, nullptr)) return;
+  }
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (ReadConsoleInputW(input.handle, &record, 1, &read) && read == 1) {
+    if (record.EventType == KEY_EVENT && is_plain_key(record.Event.KeyEvent)) return;
+  }
+}
+
+// --- Interruption -------------------------------------------------------------------------
+
+namespace {
+
+// The system calls the console handler on a thread of its own, so "holding back" is a lock
+// that the handler takes too: it waits while the main thread creates, renames or forgets the
+// temporary file.
+SRWLOCK g_lock = SRWLOCK_INIT;
+// The pending temporary file's name as the system takes it; empty when none. A plain array
+// rather than a std::wstring: the handler may run while the program's statics are destroyed.
+wchar_t g_pending[32768];
+
+BOOL WINAPI remove_pending_temp_and_end(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;  // log-off and shut-down: Windows' own handling
+  }
+  AcquireSRWLockExclusive(&g_lock);
+  if (g_pending[0] != L'\0') DeleteFileW(g_pending);
+  // Ends at once, the lock still held so that the main thread makes no new file meanwhile, and
+  // without running the exit handlers: as on POSIX systems, where the signal's default action
+  // ends the run.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  return TRUE;
+}
+
+}  // namespace
+
+void install_interruption_cleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  SetConsoleCtrlHandler(remove_pending_temp_and_end, TRUE);
+}
+
+void hold_interruption() { AcquireSRWLockExclusive(&g_lock); }
+
+void release_interruption() { ReleaseSRWLockExclusive(&g_lock); }
+
+void set_pending_temp(const char* path) {
+  const std::wstring name = path == nullptr ? std::wstring() : windows_path(path);
+  if (name.size() >= sizeof g_pending / sizeof g_pending[0]) {
+    g_pending[0] = L'\0';
+    return;
+  }
+  name.copy(g_pending, name.size());
+  g_pending[name.size()] = L'\0';
+}
+
+void ignore_signals_of_failed_writes() {
+  // Windows sends no signal for a write past a limit or to a pipe whose reader left: the
+  // write fails by itself.
 }

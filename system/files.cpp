@@ -1,13 +1,66 @@
-// The output file's steps that are the same on every system, over each system's own calls.
-#include "system/output_file.h"
+// Files and their names: the steps that are the same on every system, over each system's own
+// calls (files_posix.cpp, files_windows.cpp).
+#include "system/files.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "system/interruption.h"
-#include "system/output_file_parts.h"
-#include "system/path_names.h"
-#include "system/whole_file.h"
+#include "system/files_parts.h"
+#include "system/process.h"
+
+// --- Path names ---------------------------------------------------------------------------
+
+std::size_t file_name_start(const std::string& path) {
+#ifdef _WIN32
+  // "C:name" is "name" in the current directory of drive C: the drive prefix ends the
+  // directory part as a separator does. A colon elsewhere ("name:stream") is not a drive.
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator != std::string::npos) return separator + 1;
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive ? 2 : 0;
+#else
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+#endif
+}
+
+std::string directory_of(const std::string& path) {
+  const std::size_t start = file_name_start(path);
+  if (start == 0) return ".";
+  std::string directory = path.substr(0, start);
+  const char last = directory.back();
+#ifdef _WIN32
+  const bool root = directory.size() == 1 || directory[directory.size() - 2] == ':';
+  if ((last == '/' || last == '\\') && !root) directory.pop_back();
+#else
+  if (last == '/' && directory.size() > 1) directory.pop_back();
+#endif
+  return directory;
+}
+
+// --- Reading a whole input ----------------------------------------------------------------
+
+// The same on every system, over its open_regular_file and read_up_to.
+ReadResult read_whole_file(const std::string& path, std::int64_t max_size, OwnedBytes& out,
+                           FileSize& file_size) {
+  const Descriptor file{open_regular_file(path, file_size)};
+  if (file.fd < 0) return ReadResult::cannot_open;
+  if (file_size > max_size) return ReadResult::too_large;
+  if (static_cast<std::uint64_t>(file_size) > SIZE_MAX) return ReadResult::no_memory;
+  const auto size = static_cast<std::size_t>(file_size);
+  OwnedBytes block;
+  if (!reserve_bytes(block, size)) return ReadResult::no_memory;
+  // Fewer bytes than the size: an error, or the file shrank under us.
+  if (read_up_to(file.fd, block.data.get(), size) != size) return ReadResult::cannot_open;
+  block.size = size;
+  out = std::move(block);
+  return ReadResult::ok;
+}
+
+// --- Writing an output all or nothing -----------------------------------------------------
+// The output file's steps that are the same on every system, over each system's own calls.
 
 std::string temp_name_for(const std::string& path, std::uint64_t salt) {
   std::string base = file_name_part(path);

@@ -1,8 +1,10 @@
-#include "system/windows_names.h"
-
-#include <windows.h>
+// Windows only: names converted between UTF-8 and UTF-16, and long names given the prefix
+// that lifts the length limit.
+#include "system/windows_support.h"
 
 #include <cwchar>
+
+// --- Names --------------------------------------------------------------------------------
 
 std::wstring wide_from_utf8(const std::string& text) {
   if (text.empty()) return std::wstring();

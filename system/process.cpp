@@ -1,7 +1,11 @@
-#include "system/command_line.h"
+// What the program has of its process, the parts that are the same on every system: a command
+// line split into words, a response file's text, whether the console closes with the run.
+#include "system/process.h"
 
 #include <cstdint>
 #include <utility>
+
+// --- Arguments ----------------------------------------------------------------------------
 
 namespace {
 
@@ -165,9 +169,10 @@ bool response_file_text(const std::string& bytes, std::string& text) {
   return true;
 }
 
-#ifndef _WIN32
-// The shell has split the words and expanded the wildcards already.
-std::vector<std::string> program_arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
+// --- The console window -------------------------------------------------------------------
+
+bool console_closes_with_run(const ConsoleStart& start) {
+  return start.console_processes == 1 && start.input == StreamKind::console &&
+         start.output == StreamKind::console && start.error == StreamKind::console &&
+         start.has_parent;
 }
-#endif

@@ -1,12 +1,16 @@
-// The output file's pieces that each system writes in its own way (output_file_posix.cpp,
-// output_file_windows.cpp), and the shared ones those use (output_file.cpp).
-#ifndef DEDEVUZ_SYSTEM_OUTPUT_FILE_PARTS_H
-#define DEDEVUZ_SYSTEM_OUTPUT_FILE_PARTS_H
+// Inside system/files: the output file's pieces that each system writes in its own way
+// (files_posix.cpp, files_windows.cpp), the shared ones those use (files.cpp), and a POSIX check.
+#ifndef DEDEVUZ_SYSTEM_FILES_PARTS_H
+#define DEDEVUZ_SYSTEM_FILES_PARTS_H
 
 #include <cstdint>
 #include <string>
 
-#include "system/output_file.h"
+#include "system/files.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 // ".<name>.<8 letters from salt>" in the directory of `path`. At most 200 bytes of the output's
 // name are kept (cut between characters of UTF-8), so that the temporary name stays within the
@@ -67,4 +71,14 @@ TempAttempt link_file(const std::string& existing, const std::string& new_name);
 // Renames `from` to `to`, in place of whatever file `to` names. False when it failed.
 bool rename_file(const std::string& from, const std::string& to);
 
-#endif  // DEDEVUZ_SYSTEM_OUTPUT_FILE_PARTS_H
+// --- File identity on POSIX systems -------------------------------------------------------
+// What two stat records tell of file identity where a directory cannot be listed.
+
+#ifndef _WIN32
+// Whether two spellings of a name in one directory, which the file system gives inode numbers
+// of their own, are one file, where the directory cannot be listed to tell: one file shows the
+// same size, modification and change times (to the nanosecond) and link count under both.
+bool stats_show_one_file(const struct stat& a, const struct stat& b);
+#endif
+
+#endif  // DEDEVUZ_SYSTEM_FILES_PARTS_H
