@@ -16,10 +16,8 @@
 
 #include "bench/glyph_like_sheet.h"
 #include "common/glyph_sheet.h"
-#include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
-#include "pcx/pcx_check.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
 #include "pcx/pcx_library.h"

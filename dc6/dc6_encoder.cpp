@@ -1,3 +1,4 @@
+// The run streams of a sheet's cells, and the DC6 font file made of them.
 #include "dc6/dc6_encoder.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "common/glyph_sheet.h"
-#include "dc6/dc6_check.h"
+#include "dc6/dc6_format.h"
 
 // Bytes that encode_glyph_runs may write for a width x height cell, at most.
 std::size_t glyph_runs_capacity(std::int32_t width, std::int32_t height);

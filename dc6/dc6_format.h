@@ -166,6 +166,14 @@ struct Dc6Image {
   OwnedBytes bytes;
 };
 
+// An image over a copy of the given bytes (for building images in memory); no data when out
+// of memory.
+inline Dc6Image dc6_image_from_bytes(const std::uint8_t* data, std::size_t size) {
+  Dc6Image image;
+  if (reserve_bytes(image.bytes, size)) append_bytes(image.bytes, data, size);
+  return image;
+}
+
 // Offset of frame i's header, from the pointer table (the image holds the table).
 inline std::int32_t dc6_frame_pointer(const Dc6Image& image, std::size_t i) {
   return load_le32(image.bytes.data.get() + kDc6PointerTableOffset + 4 * i);

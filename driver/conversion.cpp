@@ -8,7 +8,7 @@
 #include "driver/messages.h"
 #include "driver/runs.h"
 #include "pcx/pcx_encoder.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 #include "png/png_encoder.h"
 #include "system/files.h"
 

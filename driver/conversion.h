@@ -12,7 +12,7 @@
 
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 #include "system/files.h"
 
 // What a run says: the text of stdout.txt and of stderr.txt.

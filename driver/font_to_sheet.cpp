@@ -1,7 +1,6 @@
 // The DC6 font to glyph sheet run: a PCX sheet, or a PNG one.
 #include <utility>
 
-#include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "driver/messages.h"
 #include "driver/runs.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/glyph_sheet.h"
-#include "dc6/dc6_check.h"
+#include "dc6/dc6_decoder.h"
+#include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_format.h"
-#include "pcx/pcx_palette.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include "driver/conversion.h"
 #include "system/process.h"
-#include "tbl/tbl_check.h"
+#include "tbl/tbl_decoder.h"
 #include "tbl/tbl_text.h"
 
-struct ColourDifference;  // pcx/pcx_palette.h
-struct Dc6FontCheck;      // dc6/dc6_check.h
+struct ColourDifference;  // pcx/pcx_colour_map.h
+struct Dc6FontCheck;      // dc6/dc6_decoder.h
 struct PcxRefusal;        // pcx/pcx_format.h
 
 // A refusal keeps the words that scripts look for in front and says why in parentheses after

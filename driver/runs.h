@@ -8,7 +8,7 @@
 
 #include "common/glyph_sheet.h"
 #include "driver/conversion.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 // DC6 font to glyph sheet, coloured from the palette file: PCX, or PNG with options.png.
 int run_font_to_sheet(const std::string& input_name, const ConversionOptions& options,

@@ -8,7 +8,7 @@
 #include "driver/width_tables.h"
 #include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_decoder.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 #include "png/png_decoder.h"
 #include "png/png_format.h"
 

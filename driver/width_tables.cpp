@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "driver/messages.h"
-#include "tbl/tbl_check.h"
-#include "tbl/tbl_patch.h"
+#include "tbl/tbl_decoder.h"
+#include "tbl/tbl_encoder.h"
 #include "tbl/tbl_text.h"
 
 namespace {

@@ -8,17 +8,14 @@
 #include <string_view>
 
 #include "common/glyph_sheet.h"
-#include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
-#include "pcx/pcx_check.h"
 #include "pcx/pcx_colour_map.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
 #include "pcx/pcx_format.h"
-#include "pcx/pcx_palette.h"
-#include "tbl/tbl_check.h"
-#include "tbl/tbl_patch.h"
+#include "tbl/tbl_decoder.h"
+#include "tbl/tbl_encoder.h"
 #include "tbl/tbl_text.h"
 #include "tests/plain_codecs.h"
 

@@ -1,76 +1,10 @@
+// Pictures of indices brought back to a palette's indices by their colours, and the indices a
+// sheet uses whose colours differ from a palette's.
 #include "pcx/pcx_colour_map.h"
 
-#include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
-
-#include "pcx/pcx_decoder.h"
-
-namespace {
-
-struct Mapper {
-  const ColourTable* table;
-  GlyphSheet* indices;
-  bool missing = false;
-  int x = 0;
-  int y = 0;
-  std::uint32_t colour = 0;
-  std::array<bool, kPaletteColours> slot_used{};
-};
-
-void map_row(void* target, int y, const std::uint8_t* rgb, int width) {
-  auto& m = *static_cast<Mapper*>(target);
-  if (m.missing) return;  // the rest of the data is only walked
-  std::uint8_t* row = m.indices->line[y];
-  // Neighbouring pixels mostly share a colour (background, strokes): the last one found is
-  // tried before a search.
-  std::uint32_t last_colour = 0;
-  int last_slot = -1;
-  for (int x = 0; x < width; ++x, rgb += 3) {
-    const std::uint32_t colour = colour_at(rgb);
-    if (last_slot < 0 || colour != last_colour) {
-      last_slot = find_colour(*m.table, colour);
-      last_colour = colour;
-      if (last_slot < 0) {
-        m.missing = true;
-        m.x = x;
-        m.y = y;
-        m.colour = colour;
-        return;
-      }
-      m.slot_used[static_cast<std::size_t>(last_slot)] = true;
-    }
-    row[x] = m.table->first_index[static_cast<std::size_t>(last_slot)];
-  }
-}
-
-}  // namespace
-
-ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
-                              const PaletteColours& palette) {
-  ColourMapping result;
-  GlyphSheetPtr indices = create_glyph_sheet(form.width, form.height);
-  if (!indices) {
-    result.refusal.problem = PcxProblem::no_memory;
-    result.refusal.width = form.width;
-    result.refusal.height = form.height;
-    return result;
-  }
-  const ColourTable table = make_colour_table(palette);
-  Mapper mapper{&table, indices.get()};
-  result.refusal = decode_pcx_colours(data, size, form, map_row, &mapper);
-  if (result.refusal.problem != PcxProblem::none) return result;
-  if (mapper.missing) {
-    result.outcome = ColourMapping::Outcome::missing_colour;
-    result.x = mapper.x;
-    result.y = mapper.y;
-    result.colour = mapper.colour;
-    return result;
-  }
-  result.shared = shared_colours(table, mapper.slot_used, palette);
-  result.outcome = ColourMapping::Outcome::mapped;
-  result.indices = std::move(indices);
-  return result;
-}
 
 ColourMapping map_indexed_colours(GlyphSheetPtr picture, const PcxPalette& own_palette,
                                   const PaletteColours& palette) {
@@ -107,4 +41,32 @@ ColourMapping map_indexed_colours(GlyphSheetPtr picture, const PcxPalette& own_p
   result.outcome = ColourMapping::Outcome::mapped;
   result.indices = std::move(picture);
   return result;
+}
+
+UsedColours compare_used_colours(const GlyphSheet* sheet, const PcxPalette& palette,
+                                 const PaletteColours& expected) {
+  UsedColours found;
+  const std::size_t compared = 3 * static_cast<std::size_t>(palette.colours);
+  if (std::memcmp(palette.rgb.data(), expected.data(), compared) == 0) return found;
+  // The walk stops once every index the palette has is seen (a picture of up to 4 bits holds
+  // indices below 16 only).
+  bool used[kPaletteColours] = {};
+  int seen = 0;
+  for (int y = 0; y < sheet->h && seen < palette.colours; ++y) {
+    const std::uint8_t* row = sheet->line[y];
+    for (int x = 0; x < sheet->w; ++x) {
+      if (used[row[x]]) continue;
+      used[row[x]] = true;
+      if (++seen == palette.colours) break;
+    }
+  }
+  for (int i = 0; i < kPaletteColours; ++i) {
+    if (!used[i]) continue;
+    ++found.used;
+    const std::size_t at = 3 * static_cast<std::size_t>(i);
+    const std::uint32_t here = colour_at(palette.rgb.data() + at);
+    const std::uint32_t wanted = colour_at(expected.data() + at);
+    if (here != wanted) found.differences.push_back(ColourDifference{i, here, wanted});
+  }
+  return found;
 }

@@ -1,5 +1,5 @@
-// Colour pictures (24-bit, and 32-bit whose alpha is dropped), and pictures of indices read by
-// the colours their own palette gives them, brought back to the indices of a palette.
+// A sheet's colours against a palette's, for PCX and PNG sheets alike: pictures brought back to
+// a palette's indices by their colours, and the indices a sheet uses whose colours differ.
 #ifndef DEDEVUZ_PCX_PCX_COLOUR_MAP_H
 #define DEDEVUZ_PCX_PCX_COLOUR_MAP_H
 
@@ -7,15 +7,12 @@
 // where several entries share it. A sheet that went through an editor in RGB then comes back
 // as the indices it had, if its colours are still those of the palette.
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "common/colour_table.h"
 #include "common/glyph_sheet.h"
-#include "pcx/pcx_check.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 struct ColourMapping {
   enum class Outcome {
@@ -35,12 +32,6 @@ struct ColourMapping {
   std::vector<SharedColour> shared;
 };
 
-// Decodes a colour picture (`form` as check_pcx_header found it) line by line into an 8-bit
-// picture of the indices of `palette`. The data is walked to its end even after a missing
-// colour, so that a picture whose data is cut is `refused` whatever its colours.
-ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
-                              const PaletteColours& palette);
-
 // Reads a picture of indices by its colours, as map_pcx_colours reads a colour picture: each
 // index that `picture` uses takes the index of the entry of `palette` that has the colour
 // `own_palette` gives it (an editor that renumbered the palette has moved the indices, and kept
@@ -49,5 +40,25 @@ ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const 
 // `indices` holds it when mapped. An index past `own_palette.colours` is refused.
 ColourMapping map_indexed_colours(GlyphSheetPtr picture, const PcxPalette& own_palette,
                                   const PaletteColours& palette);
+
+// An index whose colour differs between two palettes.
+struct ColourDifference {
+  int index;
+  std::uint32_t here;      // in the picture's palette
+  std::uint32_t expected;  // in the other one
+};
+
+// What compare_used_colours finds.
+struct UsedColours {
+  int used = 0;  // how many different indices the sheet holds; 0 when no entry differs
+  std::vector<ColourDifference> differences;  // the used indices whose colours differ, in order
+};
+
+// An index whose colours differ is the trace an editor leaves when it renumbers a sheet's
+// palette. Compares the colour of every index that `sheet` holds with the same entry of `expected`.
+// The sheet's pixels are looked at only when some entry of `palette` differs, so a faithful
+// sheet costs no walk over its pixels.
+UsedColours compare_used_colours(const GlyphSheet* sheet, const PcxPalette& palette,
+                                 const PaletteColours& expected);
 
 #endif  // DEDEVUZ_PCX_PCX_COLOUR_MAP_H

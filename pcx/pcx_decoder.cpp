@@ -1,12 +1,28 @@
+// The PCX header check, the decoding of every form read, colour pictures brought back to a
+// palette's indices, and the palette a file carries.
 #include "pcx/pcx_decoder.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "common/colour_table.h"
 #include "pcx/pcx_library.h"
 
 namespace {
+
+PcxKind kind_of_layout(int bits, int planes) {
+  if (bits == 8) {
+    if (planes == 1) return PcxKind::indexed;
+    if (planes == 3) return PcxKind::truecolour;
+    if (planes == 4) return PcxKind::truecolour_alpha;
+    return PcxKind::refused;
+  }
+  if (planes == 1 && (bits == 1 || bits == 2 || bits == 4)) return PcxKind::indexed;
+  if (bits == 1 && planes >= 2 && planes <= 4) return PcxKind::indexed;
+  return PcxKind::refused;
+}
 
 // How a line's walk ended.
 enum class LineWalk { whole, data_ends, run_crosses_end };
@@ -106,7 +122,93 @@ PcxRefusal lines_fit(const std::uint8_t* data, std::size_t size, const PcxForm& 
   return PcxRefusal();
 }
 
+// Where map_pcx_colours puts the rows decode_pcx_colours hands on: the indices of their colours.
+struct Mapper {
+  const ColourTable* table;
+  GlyphSheet* indices;
+  bool missing = false;
+  int x = 0;
+  int y = 0;
+  std::uint32_t colour = 0;
+  std::array<bool, kPaletteColours> slot_used{};
+};
+
+void map_row(void* target, int y, const std::uint8_t* rgb, int width) {
+  auto& m = *static_cast<Mapper*>(target);
+  if (m.missing) return;  // the rest of the data is only walked
+  std::uint8_t* row = m.indices->line[y];
+  // Neighbouring pixels mostly share a colour (background, strokes): the last one found is
+  // tried before a search.
+  std::uint32_t last_colour = 0;
+  int last_slot = -1;
+  for (int x = 0; x < width; ++x, rgb += 3) {
+    const std::uint32_t colour = colour_at(rgb);
+    if (last_slot < 0 || colour != last_colour) {
+      last_slot = find_colour(*m.table, colour);
+      last_colour = colour;
+      if (last_slot < 0) {
+        m.missing = true;
+        m.x = x;
+        m.y = y;
+        m.colour = colour;
+        return;
+      }
+      m.slot_used[static_cast<std::size_t>(last_slot)] = true;
+    }
+    row[x] = m.table->first_index[static_cast<std::size_t>(last_slot)];
+  }
+}
+
 }  // namespace
+
+PcxForm check_pcx_header(const std::uint8_t* data, std::size_t size) {
+  PcxForm refused;
+  PcxRefusal& why = refused.refusal;
+  why.file_size = size;
+  const auto refuse = [&](PcxProblem problem) {
+    // A file that lacks a PCX file's first byte is named no PCX at all, not a damaged one.
+    why.problem = data[kPcxManufacturerOffset] == kPcxManufacturer ? problem : PcxProblem::not_pcx;
+    return refused;
+  };
+  if (size == 0) {
+    why.problem = PcxProblem::empty_file;
+    return refused;
+  }
+  if (size < kPcxHeaderSize) return refuse(PcxProblem::header_cut_short);
+  why.bits = data[kPcxBitsOffset];
+  why.planes = data[kPcxPlanesOffset];
+  const PcxKind kind = kind_of_layout(why.bits, why.planes);
+  if (kind == PcxKind::refused) return refuse(PcxProblem::unknown_form);
+  why.width = std::int64_t{load_le16(data + kPcxXMaxOffset)} - load_le16(data + kPcxXMinOffset) + 1;
+  why.height =
+      std::int64_t{load_le16(data + kPcxYMaxOffset)} - load_le16(data + kPcxYMinOffset) + 1;
+  if (why.width <= 0 || why.height <= 0 || why.width > kMaxSheetSide ||
+      why.height > kMaxSheetSide) {
+    return refuse(PcxProblem::side_out_of_range);
+  }
+  if (why.width * why.height > kMaxSheetPixels) return refuse(PcxProblem::too_many_pixels);
+  why.bytes_per_line = load_le16(data + kPcxBytesPerLineOffset);
+  if (std::int64_t{why.bytes_per_line} * 8 < why.width * why.bits) {
+    return refuse(PcxProblem::line_too_short);
+  }
+  PcxForm form;
+  form.kind = kind;
+  form.bits = why.bits;
+  form.planes = why.planes;
+  form.run_length = data[kPcxEncodingOffset] != 0;
+  form.width = static_cast<int>(why.width);
+  form.height = static_cast<int>(why.height);
+  form.bytes_per_line = why.bytes_per_line;
+  return form;
+}
+
+std::size_t pcx_data_end(const std::uint8_t* data, std::size_t size, const PcxForm& form) {
+  if (form.bits == 8 && form.planes == 1 && size >= kPcxHeaderSize + kPcxPaletteBlockSize &&
+      data[size - kPcxPaletteBlockSize] == kPcxPaletteMarker) {
+    return size - kPcxPaletteBlockSize;
+  }
+  return size;
+}
 
 PcxPicture decode_pcx_indices(const std::uint8_t* data, std::size_t size, const PcxForm& form) {
   PcxPicture read;
@@ -195,4 +297,47 @@ PcxPicture read_pcx_picture(const std::uint8_t* data, std::size_t size) {
   }
   picture.kind = PcxKind::indexed;
   return picture;
+}
+
+ColourMapping map_pcx_colours(const std::uint8_t* data, std::size_t size, const PcxForm& form,
+                              const PaletteColours& palette) {
+  ColourMapping result;
+  GlyphSheetPtr indices = create_glyph_sheet(form.width, form.height);
+  if (!indices) {
+    result.refusal.problem = PcxProblem::no_memory;
+    result.refusal.width = form.width;
+    result.refusal.height = form.height;
+    return result;
+  }
+  const ColourTable table = make_colour_table(palette);
+  Mapper mapper{&table, indices.get()};
+  result.refusal = decode_pcx_colours(data, size, form, map_row, &mapper);
+  if (result.refusal.problem != PcxProblem::none) return result;
+  if (mapper.missing) {
+    result.outcome = ColourMapping::Outcome::missing_colour;
+    result.x = mapper.x;
+    result.y = mapper.y;
+    result.colour = mapper.colour;
+    return result;
+  }
+  result.shared = shared_colours(table, mapper.slot_used, palette);
+  result.outcome = ColourMapping::Outcome::mapped;
+  result.indices = std::move(indices);
+  return result;
+}
+
+bool pcx_palette(const std::uint8_t* data, std::size_t size, const PcxForm& form, PcxPalette& out) {
+  out = PcxPalette();
+  if (form.kind != PcxKind::indexed || size < kPcxHeaderSize) return false;
+  if (form.bits * form.planes <= 4) {
+    out.colours = kPcxHeaderPaletteColours;
+    std::memcpy(out.rgb.data(), data + kPcxHeaderPaletteOffset,
+                3 * static_cast<std::size_t>(kPcxHeaderPaletteColours));
+    return true;
+  }
+  const std::size_t end = pcx_data_end(data, size, form);
+  if (end == size) return false;  // an 8-bit picture without its 256 colours
+  out.colours = kPaletteColours;
+  std::memcpy(out.rgb.data(), data + end + 1, kPaletteBytes);
+  return true;
 }

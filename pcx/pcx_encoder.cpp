@@ -1,3 +1,4 @@
+// The PCX writer: the header, each line's runs and the 256-colour palette, in blocks.
 #include "pcx/pcx_encoder.h"
 
 #include <cstdlib>

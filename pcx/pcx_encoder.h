@@ -1,6 +1,8 @@
 // Coding a glyph sheet as a PCX picture, memory to memory: the bytes the graphics library's
 // save_pcx writes for an 8-bit bitmap.
-//
+#ifndef DEDEVUZ_PCX_PCX_ENCODER_H
+#define DEDEVUZ_PCX_PCX_ENCODER_H
+
 // What that writer puts down, and so this one:
 //   header   manufacturer 10, version 5, encoding 1, 8 bits a pixel; xmin = ymin = 0,
 //            xmax = width - 1, ymax = height - 1; 320 and 200 as the resolution; the first 16
@@ -13,15 +15,13 @@
 //   palette  0x0C, then the 256 colours as red-green-blue bytes
 // The library keeps six bits a channel and widens them on the way out (pcx_channel_of); the
 // colours given here are already the widened ones, and are written as they are.
-#ifndef DEDEVUZ_PCX_PCX_ENCODER_H
-#define DEDEVUZ_PCX_PCX_ENCODER_H
 
 #include <cstddef>
 #include <cstdint>
 
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 // Takes the next `size` bytes of the picture; false when it could not.
 using PcxSink = bool (*)(void* target, const std::uint8_t* bytes, std::size_t size);

@@ -1,5 +1,5 @@
-// The PCX picture layout, as far as this program reads and writes it, and the forms of
-// picture it reads.
+// The PCX picture layout, as far as this program reads and writes it, the forms of picture it
+// reads, and the colours of its palettes.
 #ifndef DEDEVUZ_PCX_PCX_FORMAT_H
 #define DEDEVUZ_PCX_PCX_FORMAT_H
 
@@ -26,6 +26,7 @@
 //   any other  itself, once
 // A picture of 256 colours may end in its palette: 0x0C, then 256 red-green-blue triples.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -116,6 +117,28 @@ struct PcxPicture {
   PcxKind kind = PcxKind::refused;
   GlyphSheetPtr indices;
   PcxRefusal refusal;
+};
+
+// A palette's colours as red-green-blue triples, entry i at 3 * i.
+using PaletteColours = std::array<std::uint8_t, kPaletteBytes>;
+
+// The eight bits a PCX picture gives a colour channel of six (0 to 63), as the graphics
+// library's writer widens the six bits a channel it keeps: v << 2 | v >> 4 (0 to 0, 63 to 255).
+// The bits above the sixth are ignored.
+inline std::uint8_t pcx_channel_of(unsigned six_bits) {
+  const unsigned v = six_bits & 63u;
+  return static_cast<std::uint8_t>(v << 2 | v >> 4);
+}
+
+// An 0xRRGGBB colour, as a message shows it.
+inline std::uint32_t colour_at(const std::uint8_t* rgb) {
+  return std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
+// The colours a picture gives its indices: a PCX file's (pcx_palette), or a PNG's PLTE.
+struct PcxPalette {
+  int colours = 0;  // 16 or 256; the entries past them are 0
+  PaletteColours rgb{};
 };
 
 #endif  // DEDEVUZ_PCX_PCX_FORMAT_H

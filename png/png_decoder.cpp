@@ -1,13 +1,156 @@
+// The PNG header check, the checks of a file that libspng leaves to its caller, and the two
+// readers of a sheet's picture.
 #include "png/png_decoder.h"
+
+#include <spng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "common/owned_bytes.h"
-#include "png/png_reader.h"
 
 namespace {
+
+// --- the reading context, and the checks libspng leaves to its caller ---------------------
+
+struct SpngContextFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using SpngContext = std::unique_ptr<spng_ctx, SpngContextFree>;
+
+constexpr std::size_t kChunkOverhead = 12;  // length, type and CRC
+
+std::uint32_t load_be32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+bool is_type(const std::uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// The IDAT chunks' data inflated and counted, chunk by chunk; the output is thrown away.
+struct StreamCheck {
+  z_stream stream{};
+  bool started = false;
+  bool ended = false;
+  std::int64_t inflated = 0;
+  std::int64_t limit = 0;
+  ~StreamCheck() {
+    if (started) inflateEnd(&stream);
+  }
+};
+
+// Takes the data of the next IDAT chunk. False when the stream is broken, goes on past
+// `limit` bytes, or has ended before (data after its end).
+bool take_idat(StreamCheck& check, const std::uint8_t* data, std::uint32_t length) {
+  if (length == 0) return true;
+  if (check.ended) return false;
+  std::uint8_t out[16384];
+  check.stream.next_in = const_cast<Bytef*>(data);
+  check.stream.avail_in = length;
+  do {
+    check.stream.next_out = out;
+    check.stream.avail_out = sizeof out;
+    const int status = inflate(&check.stream, Z_NO_FLUSH);
+    check.inflated += static_cast<std::int64_t>(sizeof out - check.stream.avail_out);
+    if (check.inflated > check.limit) return false;
+    if (status == Z_STREAM_END) {
+      check.ended = true;
+      return check.stream.avail_in == 0;
+    }
+    if (status == Z_BUF_ERROR && check.stream.avail_in == 0) return true;  // wants more data
+    if (status != Z_OK) return false;
+    // A full output block may leave more to come out of what was taken.
+  } while (check.stream.avail_in > 0 || check.stream.avail_out == 0);
+  return true;
+}
+
+// A context reading the PNG in data[0, size), which must outlive it: a bad CRC fails the read
+// in every chunk, critical or ancillary (libspng's default drops an ancillary chunk with a bad
+// CRC unnoticed); sides beyond kMaxSheetSide fail at IHDR; the chunks kept bounded by
+// kPngChunkLimit and kPngChunkCacheLimit. Null when out of memory.
+SpngContext open_png_reader(const std::uint8_t* data, std::size_t size) {
+  SpngContext ctx(spng_ctx_new(0));
+  if (!ctx) return ctx;
+  const auto side = static_cast<std::uint32_t>(kMaxSheetSide);
+  if (spng_set_png_buffer(ctx.get(), data, size) != 0 ||
+      spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR) != 0 ||
+      spng_set_image_limits(ctx.get(), side, side) != 0 ||
+      spng_set_chunk_limits(ctx.get(), kPngChunkLimit, kPngChunkCacheLimit) != 0) {
+    ctx.reset();
+  }
+  return ctx;
+}
+
+// What check_png_chunks finds.
+struct PngChunks {
+  bool exact = false;     // the picture data and the file end where they must
+  bool has_trns = false;  // the file holds a tRNS chunk
+};
+
+// Walks the chunks of a PNG that libspng has read to its IEND without fault (`form` as
+// check_png_header found it): `exact` when the data of the IDAT chunks, joined, is one zlib
+// stream that inflates to png_filtered_size(form) bytes with a good check value and ends with
+// the last byte of IDAT data; the file ends with IEND; and there is at most one PLTE, none in
+// a grey picture, and at most one tRNS (libspng takes the last of two PLTE chunks, and lets a
+// grey picture's PLTE and a second tRNS pass). libspng stops inflating once it has the last
+// row and reads nothing past IEND, so a stream cut after its last row, data after the stream,
+// or bytes after the file's end would pass it unseen. The walk stops as soon as the stream is
+// longer than the picture: a stream that inflates to gigabytes costs no more than the picture.
+PngChunks check_png_chunks(const std::uint8_t* data, std::size_t size, const PngForm& form) {
+  PngChunks found;
+  const std::int64_t filtered_size = png_filtered_size(form);
+  const bool grey = form.colour_type == kPngGrey || form.colour_type == kPngGreyAlpha;
+  StreamCheck check;
+  check.limit = filtered_size;
+  if (inflateInit(&check.stream) != Z_OK) return found;
+  check.started = true;
+  int palettes = 0;
+  int transparencies = 0;
+  std::size_t at = kPngSignatureSize;
+  while (at <= size && size - at >= kChunkOverhead) {
+    const std::uint32_t length = load_be32(data + at);
+    if (length > size - at - kChunkOverhead) return found;
+    const std::uint8_t* type = data + at + 4;
+    const std::uint8_t* chunk_data = data + at + 8;
+    if (is_type(type, "IDAT")) {
+      if (!take_idat(check, chunk_data, length)) return found;
+    } else if (is_type(type, "PLTE")) {
+      ++palettes;
+    } else if (is_type(type, "tRNS")) {
+      found.has_trns = true;
+      ++transparencies;
+    } else if (is_type(type, "IEND")) {
+      found.exact = check.ended && check.inflated == filtered_size &&
+                    size - at == kChunkOverhead + length && palettes <= (grey ? 0 : 1) &&
+                    transparencies <= 1;
+      return found;
+    }
+    at += kChunkOverhead + length;
+  }
+  return found;
+}
+
+// --- the header ---------------------------------------------------------------------------
+
+// The signature, then IHDR: length 4, type 4, data 13, CRC 4.
+constexpr std::size_t kIhdrTypeOffset = kPngSignatureSize + 4;
+constexpr std::size_t kIhdrCrcOffset = kIhdrTypeOffset + 4 + 13;
+constexpr std::size_t kIhdrEnd = kIhdrCrcOffset + 4;
+
+// libspng checks IHDR's CRC only once it reads the next chunk's header.
+bool ihdr_crc_is_right(const std::uint8_t* data, std::size_t size) {
+  if (size < kIhdrEnd) return false;
+  const std::uint8_t* stored = data + kIhdrCrcOffset;
+  const std::uint32_t crc = std::uint32_t{stored[0]} << 24 | std::uint32_t{stored[1]} << 16 |
+                            std::uint32_t{stored[2]} << 8 | stored[3];
+  return crc32(crc32(0, nullptr, 0), data + kIhdrTypeOffset, kIhdrCrcOffset - kIhdrTypeOffset) ==
+         crc;
+}
+
+// --- scanlines ----------------------------------------------------------------------------
 
 // Where the pixels of one decoded scanline go: `count` pixels of row y, from x0 every step.
 struct ScanlinePlace {
@@ -212,6 +355,25 @@ ScanlineMapper mapper_for(int colour_type, int bit_depth) {
 }
 
 }  // namespace
+
+PngForm check_png_header(const std::uint8_t* data, std::size_t size) {
+  PngForm form;
+  if (!is_png(data, size)) return form;
+  const SpngContext ctx = open_png_reader(data, size);
+  spng_ihdr ihdr{};
+  // libspng reads the signature and IHDR only, and refuses a side of 0 or past the limits.
+  if (!ctx || spng_get_ihdr(ctx.get(), &ihdr) != 0 || !ihdr_crc_is_right(data, size)) {
+    return form;
+  }
+  if (std::int64_t{ihdr.width} * std::int64_t{ihdr.height} > kMaxSheetPixels) return form;
+  form.kind = ihdr.color_type == kPngIndexed ? PngKind::indexed : PngKind::colour;
+  form.width = static_cast<int>(ihdr.width);
+  form.height = static_cast<int>(ihdr.height);
+  form.bit_depth = ihdr.bit_depth;
+  form.colour_type = ihdr.color_type;
+  form.interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
+  return form;
+}
 
 PngPicture read_png_indices(const std::uint8_t* data, std::size_t size) {
   PngPicture picture;

@@ -1,5 +1,9 @@
-// Reading a PNG sheet into an 8-bit bitmap of palette indices, from bytes in memory, through
-// libspng: an indexed picture as its indices stand, a grey or colour one brought back to the
+// Reading a PNG sheet from bytes in memory through libspng: the check of its header, and its
+// picture read into an 8-bit bitmap of palette indices.
+#ifndef DEDEVUZ_PNG_PNG_DECODER_H
+#define DEDEVUZ_PNG_PNG_DECODER_H
+
+// An indexed picture is read as its indices stand, a grey or colour one brought back to the
 // indices of a palette. The picture is decoded a row at a time straight into the bitmap (the
 // rows of an interlaced picture's passes to their places), so no other copy of it is held.
 //
@@ -10,8 +14,6 @@
 // or has a bad check value; a tRNS chunk that libspng could not take (misplaced, of the wrong
 // size, or in a picture with an alpha channel); and a picture whose bitmap cannot be made.
 // The graphics library must have been started, with colour depth 8.
-#ifndef DEDEVUZ_PNG_PNG_DECODER_H
-#define DEDEVUZ_PNG_PNG_DECODER_H
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +21,13 @@
 
 #include "common/colour_table.h"
 #include "common/glyph_sheet.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 #include "png/png_format.h"
+
+// Decides from the signature and IHDR alone, before any picture data is inflated, whether the
+// picture can be read: a well-formed IHDR (libspng checks its fields, this its CRC), both sides
+// from 1 to kMaxSheetSide pixels and at most kMaxSheetPixels pixels.
+PngForm check_png_header(const std::uint8_t* data, std::size_t size);
 
 // An indexed picture as read: its kind, and for `indexed` its bitmap of indices and its PLTE.
 struct PngPicture {

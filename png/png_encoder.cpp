@@ -1,3 +1,4 @@
+// The PNG writer over libspng, a row at a time, with its zlib and filter settings.
 #include "png/png_encoder.h"
 
 #include <spng.h>

@@ -1,16 +1,18 @@
 // Coding a glyph sheet as a PNG through libspng: 8-bit indices (colour type 3), not
-// interlaced, a PLTE of all 256 colours, and no chunk but IHDR, PLTE, IDAT and IEND (no tRNS:
-// index 0 stays an opaque colour; no gamma, colour space, text or time). The zlib and filter
-// settings are fixed, so that one sheet gives the same bytes on every run and every system.
+// interlaced, a PLTE of all 256 colours.
 #ifndef DEDEVUZ_PNG_PNG_ENCODER_H
 #define DEDEVUZ_PNG_PNG_ENCODER_H
+
+// No chunk but IHDR, PLTE, IDAT and IEND (no tRNS: index 0 stays an opaque colour; no gamma,
+// colour space, text or time). The zlib and filter settings are fixed, so that one sheet gives
+// the same bytes on every run and every system.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 // Takes the next `size` bytes of the picture; false when it could not. (The PCX writer's sink
 // has the same form, so one sink serves both.)

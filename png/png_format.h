@@ -1,6 +1,8 @@
-// PNG pictures as glyph sheets: the layout facts the reader and the writer rely on, and the
-// check of a file's header. libspng does the reading and writing itself.
-//
+// PNG pictures as glyph sheets: the layout facts the reader and the writer rely on. libspng
+// does the reading and writing itself.
+#ifndef DEDEVUZ_PNG_PNG_FORMAT_H
+#define DEDEVUZ_PNG_PNG_FORMAT_H
+
 // A PNG file is an 8-byte signature, then chunks, each:
 //   length  4 bytes, big-endian: bytes of data, at most 2^31 - 1
 //   type    4 ASCII letters; bit 5 of the first letter clear (upper case) = critical
@@ -20,11 +22,10 @@
 // Interlace method 1 (Adam7) stores the picture as seven smaller ones, the passes below, one
 // after another; pass p holds the pixels x = kAdam7XStart[p] + i * kAdam7XStep[p],
 // y = kAdam7YStart[p] + j * kAdam7YStep[p].
-#ifndef DEDEVUZ_PNG_PNG_FORMAT_H
-#define DEDEVUZ_PNG_PNG_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/glyph_sheet.h"
 
@@ -81,19 +82,40 @@ struct PngForm {
 };
 
 // True when the data begins with the PNG signature.
-bool is_png(const std::uint8_t* data, std::size_t size);
-
-// Decides from the signature and IHDR alone, before any picture data is inflated, whether the
-// picture can be read: a well-formed IHDR (libspng checks its fields, this its CRC), both sides
-// from 1 to kMaxSheetSide pixels and at most kMaxSheetPixels pixels.
-PngForm check_png_header(const std::uint8_t* data, std::size_t size);
+inline bool is_png(const std::uint8_t* data, std::size_t size) {
+  return size >= kPngSignatureSize && std::memcmp(data, kPngSignature, kPngSignatureSize) == 0;
+}
 
 // Samples a pixel holds in colour type `colour_type`: 1 to 4.
-int png_channels(int colour_type);
+inline int png_channels(int colour_type) {
+  switch (colour_type) {
+    case kPngGreyAlpha:
+      return 2;
+    case kPngRgb:
+      return 3;
+    case kPngRgbAlpha:
+      return 4;
+    default:  // grey, indexed
+      return 1;
+  }
+}
 
 // The bytes of the zlib stream's content for the picture: each row of each pass that has
 // pixels, filter byte and samples. At most kPngMaxFilteredSize for a form that passed
 // check_png_header.
-std::int64_t png_filtered_size(const PngForm& form);
+inline std::int64_t png_filtered_size(const PngForm& form) {
+  const std::int64_t bits_per_pixel = std::int64_t{png_channels(form.colour_type)} * form.bit_depth;
+  const auto pass_size = [&](std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0) return std::int64_t{0};
+    return height * (1 + (width * bits_per_pixel + 7) / 8);
+  };
+  if (!form.interlaced) return pass_size(form.width, form.height);
+  std::int64_t size = 0;
+  for (int p = 0; p < kAdam7Passes; ++p) {
+    size += pass_size((form.width - kAdam7XStart[p] + kAdam7XStep[p] - 1) / kAdam7XStep[p],
+                      (form.height - kAdam7YStart[p] + kAdam7YStep[p] - 1) / kAdam7YStep[p]);
+  }
+  return size;
+}
 
 #endif  // DEDEVUZ_PNG_PNG_FORMAT_H

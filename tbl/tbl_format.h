@@ -1,6 +1,8 @@
 // The width table (.tbl) that lies beside a DC6 font: for each character code, how far the pen
 // moves after its glyph and which of the font's frames draws it.
-//
+#ifndef DEDEVUZ_TBL_TBL_FORMAT_H
+#define DEDEVUZ_TBL_TBL_FORMAT_H
+
 // Every number is little-endian and unsigned; offsets count from the first byte of the file.
 //
 //   offset  size    contents
@@ -32,12 +34,11 @@
 // The bytes of unknown meaning are held as bytes, in file order, and written back unchanged.
 // A table of 256 records is looked up by position: record c describes code c, and a code
 // without a record falls back to record 0.
-#ifndef DEDEVUZ_TBL_TBL_FORMAT_H
-#define DEDEVUZ_TBL_TBL_FORMAT_H
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/byte_order.h"
 
@@ -118,5 +119,11 @@ inline WidthTableRecord read_width_table_record(const std::uint8_t* p) {
   for (std::size_t i = 0; i < 4; ++i) r.unknown_10[i] = p[kTblRecordUnknown10Offset + i];
   return r;
 }
+
+// Every byte of a table: the header and its records, in file order.
+struct WidthTable {
+  WidthTableHeader header;
+  std::vector<WidthTableRecord> records;  // header.record_count of them
+};
 
 #endif  // DEDEVUZ_TBL_TBL_FORMAT_H

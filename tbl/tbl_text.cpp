@@ -1,6 +1,9 @@
+// The text form of a width table: written from a table, and read back.
 #include "tbl/tbl_text.h"
 
 #include <cstdio>
+
+#include "tbl/tbl_decoder.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The text form of a width table (NAME.tbl.txt), for editing in any text editor: writing it
 // from a table, and reading it back.
-//
+#ifndef DEDEVUZ_TBL_TBL_TEXT_H
+#define DEDEVUZ_TBL_TBL_TEXT_H
+
 // The text is UTF-8 (plain ASCII but for the characters shown), written with LF line ends;
 // CRLF, a leading byte order mark, tabs and blank lines are taken too. A line whose first
 // character (after blanks) is '#' is a comment, and so is the rest of a line after the values
@@ -26,9 +28,7 @@
 //   frame      0 to 255, the font's frame
 //   unknown    record bytes +2 +5 +6 +7 +10 +11 +12 +13 in hex, all eight or none
 //
-// Whatever the text leaves out is kept from the table it patches (tbl_patch.h).
-#ifndef DEDEVUZ_TBL_TBL_TEXT_H
-#define DEDEVUZ_TBL_TBL_TEXT_H
+// Whatever the text leaves out is kept from the table it patches (tbl_encoder.h).
 
 #include <array>
 #include <cstdint>
@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "common/glyph_sheet.h"
-#include "tbl/tbl_check.h"
+#include "tbl/tbl_format.h"
 
 // The text of a table: every field of it, the records in file order (their count is that of
 // `table.records`).

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "dc6/dc6_check.h"
+#include "dc6/dc6_decoder.h"
 #include "dc6/dc6_format.h"
 #include "driver/command_line_run.h"
 #include "driver/runs.h"

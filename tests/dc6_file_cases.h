@@ -1,9 +1,9 @@
 // DC6 files of every kind the font check must tell apart, each with its answer: fonts in
 // several cell sizes, fields the check does not read, and hostile files (cut short, pointing
 // outside themselves, claiming cells too large for any sheet, and the fonts at a sheet's size
-// limits). One table, used by the check's and the decoder's tests (dc6_check_test.cpp,
-// dc6_decoder_test.cpp), by the program's runs on each file (hostile_input_test.cpp), and
-// written out as the DC6 fuzzer's seeds (fuzz/corpus/dc6/, see fuzz_seeds.h).
+// limits). One table, used by the check's and the decoder's tests (dc6_decoder_test.cpp), by
+// the program's runs on each file (hostile_input_test.cpp), and written out as the DC6
+// fuzzer's seeds (fuzz/corpus/dc6/, see fuzz_seeds.h).
 #ifndef DEDEVUZ_TESTS_DC6_FILE_CASES_H
 #define DEDEVUZ_TESTS_DC6_FILE_CASES_H
 

@@ -1,6 +1,6 @@
 #include "tests/fuzz_seeds.h"
 
-#include "tbl/tbl_check.h"
+#include "tbl/tbl_decoder.h"
 #include "tbl/tbl_text.h"
 #include "tests/dc6_file_cases.h"
 #include "tests/pcx_file_cases.h"

@@ -17,6 +17,7 @@
 
 #include "dc6/dc6_format.h"
 #include "pcx/pcx_format.h"
+#include "png/png_decoder.h"
 #include "png/png_format.h"
 #include "tests/dc6_file_cases.h"
 #include "tests/pcx_file_cases.h"

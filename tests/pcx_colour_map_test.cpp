@@ -1,5 +1,5 @@
 // Colour pictures decoded line by line, and brought back to the indices of a palette's
-// colours.
+// colours; and the indices a sheet uses whose colours differ from a palette's.
 #include "pcx/pcx_colour_map.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +329,45 @@ TEST(MapIndexedColours, NamesTheFirstPixelOfAColourNoEntryHasAndRefusesAnIndexWi
   mapped = map_indexed_colours(make_bitmap(3, 1, Bytes{0, 4, 1}), counted_palette(4), target);
   EXPECT_EQ(mapped.outcome, ColourMapping::Outcome::refused);
   EXPECT_EQ(mapped.indices, nullptr);
+}
+
+TEST(CompareUsedColours, NamesTheUsedIndicesWhoseColoursDifferInOrder) {
+  Bytes pixels(32, 0);
+  pixels[3] = 9;
+  pixels[20] = 2;
+  pixels[31] = 200;
+  GlyphSheetPtr sheet = make_bitmap(16, 2, pixels);
+  PaletteColours expected{};
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(i);
+  PcxPalette palette;
+  palette.colours = 256;
+  palette.rgb = expected;
+
+  UsedColours same = compare_used_colours(sheet.get(), palette, expected);
+  EXPECT_EQ(same.used, 0);  // not even counted: nothing differs
+  EXPECT_TRUE(same.differences.empty());
+
+  palette.rgb[3 * 200 + 2] = 0xAB;  // used
+  palette.rgb[3 * 9] = 0xCD;        // used
+  palette.rgb[3 * 7] = 0xEF;        // not used
+  const UsedColours found = compare_used_colours(sheet.get(), palette, expected);
+  EXPECT_EQ(found.used, 4);
+  ASSERT_EQ(found.differences.size(), 2u);
+  EXPECT_EQ(found.differences[0].index, 9);
+  EXPECT_EQ(found.differences[0].here, 0xCD1C1Du);
+  EXPECT_EQ(found.differences[0].expected, 0x1B1C1Du);
+  EXPECT_EQ(found.differences[1].index, 200);
+  EXPECT_EQ(found.differences[1].here, 0x5859ABu);
+  EXPECT_EQ(found.differences[1].expected, 0x58595Au);
+
+  // A palette of 16 colours is compared on its 16 entries only.
+  Bytes low(32, 1);
+  low[0] = 0;
+  GlyphSheetPtr small = make_bitmap(16, 2, low);
+  PcxPalette header;
+  header.colours = 16;
+  std::copy(expected.begin(), expected.begin() + 48, header.rgb.begin());
+  EXPECT_TRUE(compare_used_colours(small.get(), header, expected).differences.empty());
 }
 
 }  // namespace

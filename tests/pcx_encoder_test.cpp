@@ -1,5 +1,5 @@
 // This program's PCX writer against the graphics library's save_pcx: byte for byte on every
-// sheet the tests make, and its streaming.
+// sheet the tests make, its streaming, and the colours the library gives six-bit channels.
 #include "pcx/pcx_encoder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "pcx/pcx_decoder.h"
 #include "tests/dc6_file_cases.h"
@@ -218,6 +217,27 @@ TEST(PcxEncoder, RefusesSizesNoHeaderHolds) {
         << size.first << " x " << size.second;
     EXPECT_EQ(out.size, 0u);
   }
+}
+
+TEST(PcxChannelOf, IsTheColourTheLibrarysWriterPutsInTheSheet) {
+  // Every 6-bit level, in each channel.
+  Bytes six_bits(kPaletteBytes);
+  for (std::size_t i = 0; i < kPaletteColours; ++i) {
+    six_bits[3 * i] = static_cast<std::uint8_t>(i & 63);
+    six_bits[3 * i + 1] = static_cast<std::uint8_t>((i * 5) & 63);
+    six_bits[3 * i + 2] = static_cast<std::uint8_t>(63 - (i & 63));
+  }
+  GlyphSheetPtr sheet = make_bitmap(16, 16, random_pixels(256, 3));
+  const DecodedPcx decoded = decode_pcx(library_pcx_bytes(sheet.get(), six_bits));
+  ASSERT_TRUE(decoded.ok);
+  Bytes colours;
+  for (const std::uint8_t v : six_bits) colours.push_back(pcx_channel_of(v));
+  EXPECT_EQ(colours, decoded.palette);
+  EXPECT_EQ(pcx_channel_of(63), 255);
+  EXPECT_EQ(pcx_channel_of(16), 65);  // 16 << 2 | 16 >> 4, not 16 * 255 / 63 = 64
+  // The bits above the sixth are not a channel's: a byte cut short by 2 bits still gives the
+  // colour it stands for.
+  for (unsigned v = 0; v < 64; ++v) EXPECT_EQ(pcx_channel_of(v | 0xC0u), pcx_channel_of(v));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // PCX files of every kind the reader must tell apart, each with the form it must find:
 // sheets and other pictures in every form of palette indices, colour pictures, and hostile
 // files (claiming huge pictures, cut short, with runs across line ends or into the palette).
-// One table, used by the reader's tests (pcx_check_test.cpp), by the program's runs on
+// One table, used by the reader's tests (pcx_decoder_test.cpp), by the program's runs on
 // each file (hostile_input_test.cpp), and written out as the PCX fuzzer's seeds
 // (fuzz/corpus/pcx/, see fuzz_seeds.h).
 #ifndef DEDEVUZ_TESTS_PCX_FILE_CASES_H
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pcx/pcx_check.h"
+#include "pcx/pcx_decoder.h"
 #include "tests/plain_codecs.h"
 
 struct PcxFileCase {

@@ -2,14 +2,14 @@
 // kind must answer: sheets and other pictures of every colour type, and hostile files (broken
 // CRCs, chunks out of order or cut short, zlib streams cut, overlong or inflating far past the
 // picture, indices past the PLTE, sides past the limits, bytes after IEND). One table, used by
-// the readers' tests (png_check_test.cpp) and written out as the PNG fuzzer's seeds
+// the readers' tests (png_decoder_test.cpp) and written out as the PNG fuzzer's seeds
 // (fuzz/corpus/png/, see fuzz_seeds.h).
 #ifndef DEDEVUZ_TESTS_PNG_FILE_CASES_H
 #define DEDEVUZ_TESTS_PNG_FILE_CASES_H
 
 #include <vector>
 
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 #include "png/png_format.h"
 #include "tests/plain_codecs.h"
 

@@ -1,10 +1,8 @@
 // There and back: sheets through fonts, fonts through sheets, in memory and on disk.
 #include <gtest/gtest.h>
 
-#include "dc6/dc6_check.h"
 #include "dc6/dc6_decoder.h"
 #include "dc6/dc6_encoder.h"
-#include "pcx/pcx_check.h"
 #include "pcx/pcx_decoder.h"
 #include "pcx/pcx_encoder.h"
 #include "tests/test_support.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "tbl/tbl_check.h"
-#include "tbl/tbl_patch.h"
+#include "tbl/tbl_decoder.h"
+#include "tbl/tbl_encoder.h"
 #include "tbl/tbl_text.h"
 #include "tests/tbl_tables.h"
 #include "tests/test_support.h"

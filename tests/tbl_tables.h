@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tbl/tbl_check.h"
+#include "tbl/tbl_decoder.h"
 #include "tbl/tbl_text.h"
 #include "tests/plain_codecs.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tbl/tbl_patch.h"
+#include "tbl/tbl_encoder.h"
 #include "tests/tbl_tables.h"
 #include "tests/test_support.h"
 

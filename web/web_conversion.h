@@ -11,7 +11,7 @@
 #include "common/glyph_sheet.h"
 #include "common/owned_bytes.h"
 #include "driver/conversion.h"
-#include "pcx/pcx_palette.h"
+#include "pcx/pcx_format.h"
 
 // A file by its name and bytes: one the page holds beside the input, or an output.
 struct WebFile {

@@ -1,4 +1,6 @@
-#include "tbl/tbl_patch.h"
+// The table a text describes, patched onto the old one or made from the text alone, and its
+// bytes.
+#include "tbl/tbl_encoder.h"
 
 #include <cstddef>
 

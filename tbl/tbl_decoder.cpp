@@ -1,4 +1,5 @@
-#include "tbl/tbl_check.h"
+// A width table read from its bytes, its refusals and its warnings, and a glyph's ink width.
+#include "tbl/tbl_decoder.h"
 
 namespace {
 

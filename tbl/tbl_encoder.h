@@ -1,12 +1,12 @@
-// The table a text describes, made by patching the table it was written from, and a table's
-// bytes.
-#ifndef DEDEVUZ_TBL_TBL_PATCH_H
-#define DEDEVUZ_TBL_TBL_PATCH_H
+// Writing a width table: the table a text describes, made by patching the table it was written
+// from, and a table's bytes.
+#ifndef DEDEVUZ_TBL_TBL_ENCODER_H
+#define DEDEVUZ_TBL_TBL_ENCODER_H
 
 #include <cstdint>
 #include <vector>
 
-#include "tbl/tbl_check.h"
+#include "tbl/tbl_format.h"
 #include "tbl/tbl_text.h"
 
 // The table `text` describes: a copy of `old` (a table read from the file the new one will
@@ -22,4 +22,4 @@ WidthTable patch_width_table(const WidthTable* old, const WidthTableText& text);
 // kTblMaxRecords), and its records.
 std::vector<std::uint8_t> width_table_bytes(const WidthTable& table);
 
-#endif  // DEDEVUZ_TBL_TBL_PATCH_H
+#endif  // DEDEVUZ_TBL_TBL_ENCODER_H

@@ -1,7 +1,7 @@
-// A width table read from its bytes, and the checks on it: the refusals that keep a table from
-// being used, and the warnings about values that text would be laid out badly with.
-#ifndef DEDEVUZ_TBL_TBL_CHECK_H
-#define DEDEVUZ_TBL_TBL_CHECK_H
+// Reading a width table from its bytes, with the checks on it: the refusals that keep a table
+// from being used, and the warnings about values that text would be laid out badly with.
+#ifndef DEDEVUZ_TBL_TBL_DECODER_H
+#define DEDEVUZ_TBL_TBL_DECODER_H
 
 #include <cstddef>
 #include <cstdint>
@@ -9,12 +9,6 @@
 
 #include "common/glyph_sheet.h"
 #include "tbl/tbl_format.h"
-
-// Every byte of a table: the header and its records, in file order.
-struct WidthTable {
-  WidthTableHeader header;
-  std::vector<WidthTableRecord> records;  // header.record_count of them
-};
 
 enum class WidthTableIssue {
   none,
@@ -71,4 +65,4 @@ std::vector<WidthTableFinding> width_table_ink_warnings(const WidthTable& table,
 // a pixel other than 0, that column included; 0 for an empty cell (or one off the sheet).
 int glyph_ink_width(const GlyphSheet* sheet, int cell_width, int cell_height, int cell);
 
-#endif  // DEDEVUZ_TBL_TBL_CHECK_H
+#endif  // DEDEVUZ_TBL_TBL_DECODER_H

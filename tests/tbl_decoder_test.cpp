@@ -1,11 +1,11 @@
 // Which width tables are read, which are refused and why, and the warnings about what is read.
-#include "tbl/tbl_check.h"
+#include "tbl/tbl_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "tbl/tbl_patch.h"
+#include "tbl/tbl_encoder.h"
 #include "tests/tbl_tables.h"
 #include "tests/test_support.h"
 
