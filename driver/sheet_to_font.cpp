@@ -285,7 +285,7 @@ int run_sheet_to_font(const std::string& input_name, const ConversionOptions& op
   FileSize size = 0;
   const ReadResult read = io.read_input(kSheetMaxFileSize, file, size);
 
-  // Check it, and convert it in memory: the picture's indices.
+  // Check it.
   switch (read) {
     case ReadResult::ok:
       break;
@@ -299,6 +299,8 @@ int run_sheet_to_font(const std::string& input_name, const ConversionOptions& op
       say_sheet_file_too_large(messages, input_name, size, kSheetMaxFileSize);
       return 1;
   }
+  // Convert it in memory: the sheet's picture of indices (each format's reader checks its
+  // file as it decodes it), then its cells.
   SheetIndices sheet = read_sheet_indices(file, options, io);
   file = OwnedBytes();
   if (!report_sheet_read(sheet, input_name, options, messages)) return 1;
