@@ -3,8 +3,9 @@
 #   1. installs what is missing: emscripten, and node (Debian's nodejs where there is no node);
 #      with --test also chromium and npm;
 #   2. fetches zlib's and libspng's source packages through a private copy of this machine's
-#      apt sources (scripts/debian-source.sh), checks each upstream tarball against the sha256
-#      in its .dsc, and builds both for WebAssembly, static, into build-web/libs, kept in the
+#      apt sources (scripts/debian-source.sh), checks each tarball against the sha256 in its
+#      .dsc, applies the Debian patches (as the Windows build does), and builds both for
+#      WebAssembly, static, into build-web/libs, kept in the
 #      cache ${XDG_CACHE_HOME:-~/.cache}/dedevuz/web-libs-<recipe>/ (later runs, in this clone
 #      or a fresh one, find them there and fetch nothing; <recipe> is the start of the sha256
 #      of this script's recipe number, its way of building them and the compiler's version);
@@ -50,7 +51,7 @@ done
 
 # Bump when the way the libraries are built changes, so that libraries built the old way are
 # built again.
-libs_recipe=1
+libs_recipe=2
 
 # The page's own files, copied into the site as they are.
 page_files="index.html app.js converter.js style.css"
@@ -77,7 +78,7 @@ now() { date +%s; }
 
 install_packages() {
   set --
-  for p in emscripten bzip2 make cmake; do
+  for p in emscripten bzip2 xz-utils patch make cmake; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || set -- "$@" "$p"
   done
   # A node from elsewhere (one that is not Debian's package) does as well as Debian's.
@@ -166,13 +167,15 @@ take_from_cache() {
   cp -a "$from/." "$libs/" && libs_are_built
 }
 
+# Each library's sources, with the Debian patches, as the Windows build takes them.
 fetch_sources() {
-  fetch_source zlib "$sources"
-  zlib_orig=$orig
-  zlib_sha256=$orig_sha256
-  fetch_source libspng "$sources"
-  spng_orig=$orig
-  spng_sha256=$orig_sha256
+  rm -rf "$build/sources-zlib" "$build/sources-spng"
+  fetch_package zlib "$sources" debian
+  zlib_from="zlib $version orig-sha256 $orig_sha256 debian-sha256 $debian_sha256"
+  unpack_package "$build/sources-zlib" "$sources"
+  fetch_package libspng "$sources" debian
+  spng_from="libspng $version orig-sha256 $orig_sha256 debian-sha256 $debian_sha256"
+  unpack_package "$build/sources-spng" "$sources"
 }
 
 # Both libraries compiled file by file with emcc, as their own build systems would (zlib's
@@ -181,8 +184,8 @@ build_libs() {
   work=$build/libs-build
   rm -rf "$work" "$libs"
   mkdir -p "$work/zlib" "$work/spng" "$libs/lib" "$libs/include"
-  tar -xf "$sources/$zlib_orig" -C "$work/zlib" --strip-components=1 --no-same-owner
-  tar -xf "$sources/$spng_orig" -C "$work/spng" --strip-components=1 --no-same-owner
+  cp -a "$build/sources-zlib/." "$work/zlib/"
+  cp -a "$build/sources-spng/." "$work/spng/"
   flags="-O2 -ffile-prefix-map=$work=."
   set --
   for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
@@ -198,9 +201,8 @@ build_libs() {
   # Their licences, which the site carries beside the code compiled from them.
   sed -n '/Copyright (C)/,/madler@alumni.caltech.edu/p' "$work/zlib/zlib.h" >"$libs/zlib-LICENSE"
   cp "$work/spng/LICENSE" "$libs/libspng-LICENSE"
-  printf 'recipe %s\n%s sha256 %s\n%s sha256 %s\n' "$(recipe_id)" "$zlib_orig" "$zlib_sha256" \
-    "$spng_orig" "$spng_sha256" >"$libs/.built-from"
-  rm -rf "$work"
+  printf 'recipe %s\n%s\n%s\n' "$(recipe_id)" "$zlib_from" "$spng_from" >"$libs/.built-from"
+  rm -rf "$work" "$build/sources-zlib" "$build/sources-spng"
 }
 
 # --- 3. the module and the site ------------------------------------------------------------

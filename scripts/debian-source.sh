@@ -1,8 +1,8 @@
 # Sourced by the build scripts: Debian source packages fetched through a private copy of this
-# machine's apt sources (deb-src entries made from its deb ones), the upstream tarball checked
-# against the sha256 in the package's .dsc. The machine's apt configuration, lists and caches
-# are only read. The caller defines say and die, and sets apt_dir (the private lists and
-# caches).
+# machine's apt sources (deb-src entries made from its deb ones), each tarball checked against
+# the sha256 in the package's .dsc, and unpacked with the package's Debian patches. The
+# machine's apt configuration, lists and caches are only read. The caller defines say and die,
+# and sets apt_dir (the private lists and caches).
 
 # deb-src entries for every deb entry of the machine's apt sources: one-line entries
 # ("deb [options] URI suite components") go into sources.list, deb822 files keep their
@@ -42,16 +42,14 @@ private_apt() {
     "$@"
 }
 
-private_apt_cache() {
-  apt-cache \
-    -o "Dir::Etc::SourceList=$apt_dir/sources.list" \
-    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
-    -o "Dir::State::Lists=$apt_dir/lists" \
-    -o "Dir::Cache=$apt_dir/cache" \
-    "$@"
+# A file name from the archive's index, used only inside the directory it is fetched into.
+plain_name() {
+  case $1 in
+    '' | .* | *[!A-Za-z0-9.+~_-]*) die "unexpected file name in the source package: $1" ;;
+  esac
 }
 
-# Once a run: the private lists.
+# The private deb-src lists, updated once a run, when a source package is first wanted.
 private_lists_updated=''
 update_private_lists() {
   [ -z "$private_lists_updated" ] || return 0
@@ -63,63 +61,124 @@ update_private_lists() {
   private_lists_updated=yes
 }
 
-# A file name from the archive's index, used only inside the source directory.
-plain_name() {
-  case $1 in
-    '' | .* | *[!A-Za-z0-9.+~_-]*) die "unexpected file name in the source package: $1" ;;
-  esac
+# apt-cache with the same private lists.
+private_apt_cache() {
+  apt-cache -q \
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list" \
+    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" \
+    -o "Dir::State::Lists=$apt_dir/lists" \
+    -o "Dir::Cache=$apt_dir/cache" \
+    "$@"
 }
 
-# The sha256 that the .dsc $1 lists for the file $2, or nothing.
-dsc_sha256() {
-  awk -v name="$2" '
+# The versions given as arguments, newest first, one a line (Debian's ordering).
+newest_first() {
+  sorted=''
+  for v in "$@"; do
+    placed='' merged=''
+    for w in $sorted; do
+      if [ -z "$placed" ] && dpkg --compare-versions "$v" gt "$w"; then
+        merged="$merged $v"
+        placed=yes
+      fi
+      merged="$merged $w"
+    done
+    [ -n "$placed" ] || merged="$merged $v"
+    sorted=$merged
+  done
+  printf '%s\n' $sorted | awk '!seen[$0]++'
+}
+
+# checked_sha256 DIR DSC FILE: the sha256 of DIR/FILE, which must be the one DIR/DSC lists.
+checked_sha256() {
+  expected=$(awk -v name="$3" '
     /^Checksums-Sha256:/ { in_list = 1; next }
     in_list && /^[ \t]/ { if ($3 == name) print $1; next }
-    { in_list = 0 }' "$1"
+    { in_list = 0 }' "$1/$2")
+  printf '%s\n' "$expected" | grep -Eqx '[0-9a-f]{64}' || die "$2 lists no sha256 for $3"
+  actual=$(sha256sum "$1/$3" | cut -d ' ' -f 1)
+  [ "$actual" = "$expected" ] ||
+    die "sha256 mismatch: $1/$3 is $actual but $2 lists $expected; not building from it (delete it to fetch it again)"
+  printf '%s\n' "$actual"
 }
 
-# fetch_source PACKAGE DIR: sets dsc and orig to the file names of PACKAGE's .dsc and upstream
-# tarball in DIR, fetched if need be, and orig_sha256 to the tarball's checked sha256. The
-# newest version comes first; when the archive lacks its tarball (a security update's pool may
-# not hold the unchanged upstream tarball), the older versions the index lists are tried.
-fetch_source() {
+# fetch_package PACKAGE DIR [debian]: PACKAGE's .dsc and upstream tarball (and with "debian"
+# its Debian tarball, whose patches are applied) in DIR, fetched if need be and each checked
+# against the sha256 its .dsc lists. Sets version, dsc, orig, orig_sha256, debian_tar and
+# debian_sha256 (the last two empty without "debian"). The versions the deb-src lists hold are
+# tried newest first: an archive may list a version whose files it does not serve (a security
+# update, say); building from an older one is said loudly.
+fetch_package() {
   package=$1
-  source_dir=$2
+  dir=$2
+  want_debian=${3:-}
   update_private_lists
-  mkdir -p "$source_dir"
+  mkdir -p "$dir"
   # apt downloads as its own unprivileged user where it can write the directory.
-  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$source_dir"; fi
-  versions=$(private_apt_cache showsrc "$package" 2>/dev/null |
-    awk '/^Package:/ { ours = ($2 == p) } ours && /^Version:/ { print $2 }' p="$package" |
-    sort -u -r -V)
-  [ -n "$versions" ] || die "no deb-src index has $package"
-  dsc=''
+  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$dir"; fi
+  versions=$(newest_first $(private_apt_cache showsrc "$package" 2>/dev/null |
+    awk '/^Version:/ { print $2 }'))
+  [ -n "$versions" ] || die "no deb-src index lists $package"
+  newest=$(printf '%s\n' "$versions" | head -n 1)
+  log=$apt_dir/source-$package.log
+  : >"$log"
+  found=''
   for version in $versions; do
     uris=$(private_apt source --print-uris "$package=$version" 2>/dev/null) || continue
     dsc=$(printf '%s\n' "$uris" | awk '$2 ~ /\.dsc$/ { print $2; exit }')
     orig=$(printf '%s\n' "$uris" | awk '$2 ~ /\.orig\.tar\.[a-z0-9]+$/ { print $2; exit }')
+    debian_tar=''
+    if [ -n "$want_debian" ]; then
+      debian_tar=$(printf '%s\n' "$uris" | awk '$2 ~ /\.debian\.tar\.[a-z0-9]+$/ { print $2; exit }')
+      plain_name "$debian_tar"
+    fi
     plain_name "$dsc"
     plain_name "$orig"
-    # Each file is checked against the signed index as it arrives. The Debian part of the
-    # package is not needed, and fetching it may fail: what counts is that the .dsc and the
-    # upstream tarball are there.
-    if [ ! -f "$source_dir/$dsc" ] || [ ! -f "$source_dir/$orig" ]; then
-      say "fetching $dsc and $orig"
-      (cd "$source_dir" && private_apt source --download-only "$package=$version") \
-        >"$apt_dir/source-$package.log" 2>&1 || true
+    # Each file is checked against the signed index as it arrives. Without "debian", the
+    # Debian part of the package is not needed, and fetching it may fail (an archive can lack
+    # it): what counts is that the .dsc and the upstream tarball are there.
+    if [ ! -f "$dir/$dsc" ] || [ ! -f "$dir/$orig" ] ||
+      { [ -n "$debian_tar" ] && [ ! -f "$dir/$debian_tar" ]; }; then
+      say "fetching $package $version"
+      if ! (cd "$dir" && private_apt source --download-only "$package=$version") >>"$log" 2>&1
+      then
+        missing=$(printf '%s\n' "$uris" | awk '$1 ~ /^'\''/ { print $2 }' | while read -r name; do
+          [ -f "$dir/$name" ] || printf ' %s' "$name"
+        done)
+        say "apt-get source did not get every file of $package $version (see $log):$missing"
+      fi
     fi
-    [ -f "$source_dir/$dsc" ] && [ -f "$source_dir/$orig" ] && break
-    say "the archive did not give $dsc and $orig (see $apt_dir/source-$package.log); trying an older version"
-    rm -f "$source_dir/$dsc"
-    dsc=''
+    if [ -f "$dir/$dsc" ] && [ -f "$dir/$orig" ] &&
+      { [ -z "$debian_tar" ] || [ -f "$dir/$debian_tar" ]; }; then
+      found=yes
+      break
+    fi
   done
-  [ -n "$dsc" ] || die "no version of $package's source could be fetched"
-
-  expected=$(dsc_sha256 "$source_dir/$dsc" "$orig")
-  printf '%s\n' "$expected" | grep -Eqx '[0-9a-f]{64}' ||
-    die "$dsc lists no sha256 for $orig"
-  orig_sha256=$(sha256sum "$source_dir/$orig" | cut -d ' ' -f 1)
-  [ "$orig_sha256" = "$expected" ] ||
-    die "sha256 mismatch: $source_dir/$orig is $orig_sha256 but $dsc lists $expected; not building from it (delete it to fetch it again)"
+  [ -n "$found" ] || die "no version of $package could be fetched whole (see $log)"
+  [ "$version" = "$newest" ] ||
+    say "WARNING: $package $newest, the newest version the lists hold, could not be fetched; building $version, which lacks its changes"
+  orig_sha256=$(checked_sha256 "$dir" "$dsc" "$orig")
   say "$orig: sha256 $orig_sha256, as listed in $dsc"
+  debian_sha256=''
+  if [ -n "$debian_tar" ]; then
+    debian_sha256=$(checked_sha256 "$dir" "$dsc" "$debian_tar")
+    say "$debian_tar: sha256 $debian_sha256, as listed in $dsc"
+  fi
+}
+
+# unpack_package DIR FROM: the upstream tarball ($orig, in FROM) unpacked into DIR, and the
+# patches of the Debian tarball ($debian_tar, in FROM) applied in the order of its series.
+unpack_package() {
+  mkdir -p "$1"
+  tar -xf "$2/$orig" -C "$1" --strip-components=1 --no-same-owner
+  [ -n "$debian_tar" ] || return 0
+  tar -xf "$2/$debian_tar" -C "$1" --no-same-owner
+  series=$1/debian/patches/series
+  [ -f "$series" ] || return 0
+  sed -e 's/#.*//' "$series" | while read -r patch_name options; do
+    [ -n "$patch_name" ] || continue
+    say "patching $(basename "$1"): $patch_name"
+    patch ${options:--p1} -d "$1" --forward --batch --quiet <"$1/debian/patches/$patch_name" ||
+      die "the Debian patch $patch_name does not apply"
+  done
 }
