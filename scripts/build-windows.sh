@@ -177,7 +177,7 @@ build_library() {
 # The libraries PNG sheets are read and written with, built like Allegro: from Debian's source
 # packages (with the Debian patches, which carry Debian's fixes), static, for $triple, into
 # $png_prefix (lib/libz.a, lib/libspng.a, their headers), kept in the cache as
-# png-<recipe>/. cmake/WindowsPng.cmake makes targets of them.
+# png-<recipe>/. cmake/PrefixPng.cmake makes targets of them.
 png_prefix=$build/png-prefix
 png_source_dir=$build/png-source
 # Bump when the way the libraries are configured or built changes.
